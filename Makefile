@@ -1,0 +1,63 @@
+# The front door: `make run` starts the viewer, `make test` runs every test.
+# Both install the Debian packages that are missing first.
+
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+CMAKE_FLAGS ?=
+comma := ,
+
+configure = cmake -S . -B $(1) -G Ninja $(2) $(CMAKE_FLAGS) >/dev/null
+build = cmake --build $(1) -j $(JOBS)
+
+.PHONY: all deps build run test test-asan test-tsan fuzz bench format \
+	install package clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@$(call configure,build,-DCMAKE_BUILD_TYPE=Release)
+	@$(call build,build)
+
+run: build
+	@scripts/run-viewer build/app/quilvex
+
+test: build
+	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+test-asan: deps
+	@$(call configure,build-asan,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DQUILVEX_SANITIZE=address$(comma)undefined -DQUILVEX_BENCH=OFF)
+	@$(call build,build-asan)
+	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+test-tsan: deps
+	@$(call configure,build-tsan,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DQUILVEX_SANITIZE=thread -DQUILVEX_BENCH=OFF)
+	@$(call build,build-tsan)
+	TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan.supp halt_on_error=1" \
+		ctest --test-dir build-tsan --output-on-failure -j $(JOBS)
+
+fuzz: deps
+	@$(call configure,build-fuzz,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_COMPILER=clang++ -DQUILVEX_FUZZ=ON -DQUILVEX_TESTS=OFF \
+		-DQUILVEX_BENCH=OFF)
+	@$(call build,build-fuzz)
+	@scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
+
+bench: build
+	@scripts/run-benchmarks build
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+install: build
+	cmake --install build
+
+package: build
+	cd build && cpack -G DEB
+
+clean:
+	rm -rf build build-asan build-tsan build-fuzz
