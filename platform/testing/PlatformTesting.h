@@ -1,0 +1,102 @@
+// The testing seam: lets a test start the real host headless, deliver input
+// as the host would, wait until a window is idle, read the frame that the
+// host last presented, and answer alerts and file panels. The program never
+// uses it.
+#ifndef PLATFORM_TESTING_H
+#define PLATFORM_TESTING_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <InterfaceDefs.h>
+#include <Point.h>
+#include <SupportDefs.h>
+
+class BApplication;
+class BMessage;
+class BView;
+class BWindow;
+
+namespace quilvex_testing {
+
+// A copy of a presented frame: B_RGB32 words, rows top to bottom.
+struct Frame {
+	int32 width = 0;
+	int32 height = 0;
+	std::vector<uint32> pixels;
+
+	uint32 Pixel(int32 x, int32 y) const { return pixels[y * width + x]; }
+	// The pixel without its unshown fourth byte: 0x00RRGGBB.
+	uint32 Colour(int32 x, int32 y) const { return Pixel(x, y) & 0xffffff; }
+};
+
+struct AlertRecord {
+	std::string title;
+	std::string text;
+	std::vector<std::string> buttons;
+	button_width width = B_WIDTH_AS_USUAL;
+	alert_type type = B_EMPTY_ALERT;
+};
+
+// Runs app->Run() in the calling thread on Qt's offscreen platform, and the
+// script in a second thread at the same time. Returns once Run has returned
+// and the script has ended; the script is expected to make the application
+// quit (for instance by closing its window).
+void RunApplication(BApplication* app, const std::function<void()>& script);
+
+// The rest is for scripts: each call waits for the host where it must, and
+// gives up with a test failure after a generous timeout instead of hanging.
+
+// Waits until a window with the title is on screen with a presented frame.
+BWindow* WaitForWindow(const char* title);
+// Waits until the host has delivered all input sent so far, the window's
+// queue is empty, no update is pending and the last frame is presented.
+void WaitUntilIdle(BWindow* window);
+Frame PresentedFrame(BWindow* window);
+// True while the window's native window is showing.
+bool IsShowing(BWindow* window);
+
+// A key as a person presses it: a single UTF-8 character ("v", "V", ".",
+// "é") or one of the key names Home, End, Insert, Delete, PageUp, PageDown,
+// Left, Right, Up, Down, Return, Escape, Tab, Backspace, F1 to F12, Print,
+// ScrollLock, Pause; modifiers are B_SHIFT_KEY, B_CONTROL_KEY and
+// B_COMMAND_KEY (the Alt key). Delivered through the host's key map to the
+// window that has the keyboard focus.
+void SendKey(BWindow* window, const char* key, uint32 modifiers = 0,
+	bool autoRepeat = false);
+// A mouse button pressed and released at a point of the window's content.
+void SendMouseDown(BWindow* window, BPoint where,
+	uint32 buttons = B_PRIMARY_MOUSE_BUTTON);
+// Resizes the native window's content area, as dragging its corner does.
+void ResizeWindow(BWindow* window, int32 width, int32 height);
+// The native window's close box.
+void CloseWindow(BWindow* window);
+
+// Waits until an alert is showing and returns what it shows.
+AlertRecord WaitForAlert();
+void PressAlertButton(int32 index);
+// Waits until a file panel's dialog is showing.
+void WaitForFilePanel();
+// Types the path into the showing dialog and confirms it; Cancel closes it.
+void ChooseInFilePanel(const char* path);
+void CancelFilePanel();
+// Dialogs of file panels showing now.
+int32 ShowingFilePanels();
+
+// Observers of the default hooks that a view hands on what it does not
+// handle; pass an empty function to remove one. They run in the thread that
+// called the hook.
+void SetDefaultKeyDownObserver(
+	std::function<void(BView* view, const std::string& bytes)> observer);
+void SetDefaultMessageObserver(
+	std::function<void(BView* view, const BMessage& message)> observer);
+
+// Whether an update of the window is queued, and how many updates have run.
+// These need no running host.
+bool IsUpdatePending(BWindow* window);
+int64 UpdateCount(BWindow* window);
+
+} // namespace quilvex_testing
+
+#endif // PLATFORM_TESTING_H
