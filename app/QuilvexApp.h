@@ -4,7 +4,8 @@
 
 #include <Application.h>
 
-class QuilvexApp : public BApplication {
+class QuilvexApp : public BApplication
+{
 public:
 	QuilvexApp();
 	~QuilvexApp() override;

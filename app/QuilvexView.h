@@ -9,7 +9,8 @@
 class BBitmap;
 class BFilePanel;
 
-class QuilvexView : public BView {
+class QuilvexView : public BView
+{
 public:
 	explicit QuilvexView(BRect frame);
 	~QuilvexView() override;

@@ -6,7 +6,8 @@
 
 class BBitmap;
 
-class QuilvexWindow : public BWindow {
+class QuilvexWindow : public BWindow
+{
 public:
 	QuilvexWindow();
 	~QuilvexWindow() override;

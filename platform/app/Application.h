@@ -3,6 +3,7 @@
 #ifndef _APPLICATION_H
 #define _APPLICATION_H
 
+#include <AppDefs.h>
 #include <Looper.h>
 #include <Messenger.h>
 

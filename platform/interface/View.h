@@ -13,6 +13,7 @@ class BWindow;
 
 namespace quilvex_platform {
 struct ViewState;
+struct WindowState;
 }
 
 class BView : public BHandler {
