@@ -1,0 +1,29 @@
+"""Working the viewer's dialogs as a person does: the open dialog takes a
+typed path and Return; an alert takes Return for its one button."""
+
+from xsession import wait_for
+
+
+def other_windows(session, main_window):
+    return [w for w in session.windows(".") if w != main_window]
+
+
+def open_file(session, main_window, path):
+    """Insert, then the path typed into the dialog and Return; waits until
+    the dialog has gone."""
+    session.focus(main_window)
+    session.key("Insert")
+    dialog = wait_for(lambda: other_windows(session, main_window),
+                      "the open dialog")[0]
+    session.focus(dialog)
+    session.type(path)
+    session.key("Return")
+    wait_for(lambda: dialog not in session.windows("."),
+             "the open dialog to close")
+
+
+def dismiss_alert(session, title):
+    alert = session.wait_for_window("^%s$" % title)
+    session.focus(alert)
+    session.key("Return")
+    session.wait_for_no_window("^%s$" % title)

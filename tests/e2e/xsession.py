@@ -1,0 +1,226 @@
+"""A real X server for end-to-end tests: starts Xvfb and the viewer, sends
+keys with xdotool, and reads the screen with ImageMagick's import.
+
+Every wait polls for a condition until a deadline; nothing sleeps for a fixed
+time and hopes."""
+
+import os
+import pwd
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+IMPORT = "/usr/bin/import"
+TIMEOUT = 30.0
+WINDOW_ORIGIN = (30, 30)
+RUN_VIEWER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                          "..", "..", "scripts", "run-viewer")
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(condition, what, timeout=TIMEOUT):
+    """Calls condition until it returns something true, and returns that."""
+    deadline = time.monotonic() + timeout
+    interval = 0.01
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+        interval = min(interval * 2, 0.2)
+
+
+class Screenshot:
+    """The whole screen as RGB bytes."""
+
+    def __init__(self, data):
+        if not data.startswith(b"P6"):
+            raise Failure("import did not give a PPM image")
+        fields = []
+        position = 2
+        while len(fields) < 3:
+            while data[position:position + 1].isspace():
+                position += 1
+            start = position
+            while not data[position:position + 1].isspace():
+                position += 1
+            fields.append(int(data[start:position]))
+        self.width, self.height, _ = fields
+        self.pixels = data[position + 1:]
+
+    def region(self, x, y, width, height):
+        """The rectangle's RGB bytes, rows top to bottom."""
+        rows = []
+        for row in range(y, y + height):
+            start = (row * self.width + x) * 3
+            rows.append(self.pixels[start:start + width * 3])
+        return b"".join(rows)
+
+    def pixel(self, x, y):
+        start = (y * self.width + x) * 3
+        return tuple(self.pixels[start:start + 3])
+
+    def save(self, path):
+        with open(path, "wb") as out:
+            out.write(b"P6 %d %d 255\n" % (self.width, self.height))
+            out.write(self.pixels)
+
+
+class XSession:
+    """Xvfb with the viewer started on it, as `make run` starts it."""
+
+    def __init__(self, viewer, user=None, size=(1280, 1024)):
+        self.viewer = viewer
+        self.user = user
+        self.folder = tempfile.mkdtemp(prefix="quilvex-e2e-")
+        os.chmod(self.folder, 0o755)
+        self.home = self._private_folder("home")
+        self.runtime = self._private_folder("runtime")
+        self.display = self._start_server(size)
+        self.environment = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                     "QT_QPA_PLATFORMTHEME", "SESSION_MANAGER"):
+            self.environment.pop(name, None)
+        self.environment.update(DISPLAY=self.display, HOME=self.home,
+                                XDG_RUNTIME_DIR=self.runtime)
+        self.process = None
+        self.window = None
+
+    def _private_folder(self, name):
+        path = os.path.join(self.folder, name)
+        os.mkdir(path, 0o700)
+        if self.user is not None:
+            entry = pwd.getpwnam(self.user)
+            os.chown(path, entry.pw_uid, entry.pw_gid)
+        return path
+
+    def _start_server(self, size):
+        read_end, write_end = os.pipe()
+        # -ac lets the unprivileged viewer of a test connect too.
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             "%dx%dx24" % size, "-nolisten", "tcp", "-ac"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise Failure("Xvfb did not start")
+                number += chunk
+        return ":" + number.decode().strip()
+
+    def run(self, *arguments, check=True):
+        """Runs an X client on the display and returns what it printed."""
+        result = subprocess.run(list(arguments), env=self.environment,
+                                capture_output=True, timeout=TIMEOUT)
+        if check and result.returncode != 0:
+            raise Failure("%s failed: %s" % (arguments[0],
+                                             result.stderr.decode()))
+        return result.stdout.decode()
+
+    def start_viewer(self):
+        command = [RUN_VIEWER, self.viewer]
+        if self.user is not None:
+            entry = pwd.getpwnam(self.user)
+            command = ["setpriv", "--reuid=%d" % entry.pw_uid,
+                       "--regid=%d" % entry.pw_gid, "--clear-groups",
+                       "--"] + command
+        self.process = subprocess.Popen(command, env=self.environment,
+                                        stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
+        self.window = self.wait_for_window("^Quilvex$")
+        return self.window
+
+    def windows(self, name):
+        result = self.run("xdotool", "search", "--onlyvisible", "--name",
+                          name, check=False)
+        return result.split()
+
+    def wait_for_window(self, name):
+        found = wait_for(lambda: self.windows(name),
+                         "a window named " + name)
+        return found[0]
+
+    def wait_for_no_window(self, name):
+        wait_for(lambda: not self.windows(name), "no window named " + name)
+
+    def focus(self, window):
+        self.run("xdotool", "windowfocus", "--sync", window)
+
+    def key(self, *keys):
+        """Keys go to the focused window, as a person's keyboard does."""
+        self.run("xdotool", "key", "--clearmodifiers", *keys)
+
+    def type(self, text):
+        self.run("xdotool", "type", "--delay", "1", text)
+
+    def geometry(self, window):
+        values = {}
+        for line in self.run("xdotool", "getwindowgeometry", "--shell",
+                             window).splitlines():
+            name, _, value = line.partition("=")
+            values[name] = int(value)
+        return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
+
+    def resize(self, window, width, height):
+        self.run("xdotool", "windowsize", "--sync", window, str(width),
+                 str(height))
+
+    def screenshot(self):
+        data = subprocess.run([IMPORT, "-window", "root", "-depth", "8",
+                               "ppm:-"], env=self.environment,
+                              capture_output=True, timeout=TIMEOUT,
+                              check=True).stdout
+        return Screenshot(data)
+
+    def wait_for_picture(self, check, what, timeout=TIMEOUT):
+        """Waits until check(screenshot) holds; on a time-out, saves the
+        last screenshot beside the test's output and says where."""
+        last = [None]
+
+        def attempt():
+            last[0] = self.screenshot()
+            return check(last[0])
+        try:
+            return wait_for(attempt, what, timeout)
+        except Failure:
+            path = os.path.join(tempfile.gettempdir(),
+                                "quilvex-e2e-failure-%d.ppm" % os.getpid())
+            last[0].save(path)
+            raise Failure("timed out waiting for %s (screen saved to %s)"
+                          % (what, path))
+
+    def wait_for_exit(self):
+        try:
+            return self.process.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the viewer did not exit")
+
+    def close(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.server.terminate()
+        self.server.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def run_test(test):
+    """Runs test(viewer) and turns a failure into a message and exit 1."""
+    viewer = sys.argv[1]
+    try:
+        test(viewer)
+    except Failure as failure:
+        print("FAILED:", failure, file=sys.stderr)
+        sys.exit(1)
+    print("passed")

@@ -1,0 +1,26 @@
+// A folder of the test's own, removed with everything in it at the end.
+#ifndef TEMPORARY_FOLDER_H
+#define TEMPORARY_FOLDER_H
+
+#include <string>
+
+class TemporaryFolder
+{
+public:
+	TemporaryFolder();
+	~TemporaryFolder();
+
+	TemporaryFolder(const TemporaryFolder&) = delete;
+	TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+	const std::string& Path() const { return fPath; }
+	std::string File(const std::string& name) const
+	{
+		return fPath + "/" + name;
+	}
+
+private:
+	std::string fPath;
+};
+
+#endif // TEMPORARY_FOLDER_H
