@@ -1,0 +1,42 @@
+// quilvex-rsrc-append: gives the viewer's executable its resource block, the
+// platform's type for executables, as the last step of every build.
+#include <cstdio>
+#include <cstring>
+
+#include "ResourceFile.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: quilvex-rsrc-append <elf>\n"
+    "Writes the resource block that names <elf> an executable (type 'MIMS',\n"
+    "id 1, \"BEOS:TYPE\") after its ELF data, replacing the block that it\n"
+    "already carries. Run it after the last strip or objcopy.\n";
+
+const char kExecutableType[] = "application/x-vnd.Be-elfexecutable";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+	if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+		fputs(kUsage, stdout);
+		return 0;
+	}
+	if (argc != 2) {
+		fputs(kUsage, stderr);
+		return 2;
+	}
+
+	// The string is stored with its NUL.
+	Resource type = {
+	    'MIMS', 1, "BEOS:TYPE",
+	    std::vector<uint8_t>(kExecutableType,
+	                         kExecutableType + sizeof(kExecutableType))};
+	ResourceResult result = WriteResourceFile(argv[1], {type});
+	if (!result.IsOk()) {
+		fprintf(stderr, "quilvex-rsrc-append: %s\n", result.message.c_str());
+		return 1;
+	}
+	return 0;
+}
