@@ -1,0 +1,81 @@
+// The decoder: the data file, from FileOffset on, one data row per bitmap
+// row, into the whole display bitmap. The picture is as if every byte had
+// been filled with grey before the rows were read; only the bytes that no
+// row reaches are filled, so that each byte of the bitmap is written once.
+#include "QuilvexView.h"
+
+#include <Bitmap.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "RowConversion.h"
+#include "ViewingParameters.h"
+
+namespace {
+
+const int kGrey = 0x7f;
+
+// The rows or columns that a bounds span holds: the difference truncated
+// toward zero, plus one. A bitmap never gets more than its memory holds.
+int32 Count(float difference, int32 limit)
+{
+	double count = std::trunc(difference) + 1;
+	// NaN fails the comparison too.
+	if (!(count >= 1))
+		return 0;
+	return count < limit ? static_cast<int32>(count) : limit;
+}
+
+} // namespace
+
+void QuilvexView::FillBitmapWithData(BBitmap* bitmap)
+{
+	uint8* bits = static_cast<uint8*>(bitmap->Bits());
+	int32 length = bitmap->BitsLength();
+	int32 bytesPerRow = bitmap->BytesPerRow();
+	if (bits == nullptr || length <= 0)
+		return;
+	if (DataFile == nullptr || bytesPerRow <= 0) {
+		memset(bits, kGrey, length);
+		return;
+	}
+
+	BRect bounds = bitmap->Bounds();
+	int32 rows = Count(bounds.Height(), length / bytesPerRow);
+	int32 columns = Count(bounds.Width(), bytesPerRow / 4);
+	int32 shownPixels = std::min(columns, BitmapWidthGuess);
+	int32 shownBytes = shownPixels * 4;
+	size_t rowBytes = size_t(BitmapWidthGuess) * size_t(BytesPerPixel);
+	uint8 rowBuffer[kRowBufferSize];
+
+	fseek(DataFile, FileOffset, SEEK_SET);
+
+	// Offsets rather than pointers: the bottom cursor ends one row above the
+	// top of the memory once a flipped decode has filled every row.
+	int32 top = 0;
+	int32 bottom = length - bytesPerRow;
+	for (int32 row = 0; row < rows; row++) {
+		if (fread(rowBuffer, rowBytes, 1, DataFile) != 1)
+			break;
+		uint8* destination;
+		if (FlipUpsideDown) {
+			destination = bits + bottom;
+			bottom -= bytesPerRow;
+		} else {
+			destination = bits + top;
+			top += bytesPerRow;
+		}
+		// Every row starts on a pixel, so the pixel words are aligned.
+		ConvertDataRow(rowBuffer, shownPixels, BytesPerPixel,
+		               reinterpret_cast<uint32*>(destination));
+		memset(destination + shownBytes, kGrey, bytesPerRow - shownBytes);
+	}
+
+	// The rows that no data reached lie together: above the filled ones when
+	// flipped, below them otherwise.
+	if (FlipUpsideDown)
+		memset(bits, kGrey, bottom + bytesPerRow);
+	else
+		memset(bits + top, kGrey, length - top);
+}

@@ -1,0 +1,16 @@
+// Converting one data row of any depth into B_RGB32 display pixels.
+#ifndef ROW_CONVERSION_H
+#define ROW_CONVERSION_H
+
+#include <SupportDefs.h>
+
+// Converts the first count pixels of a data row, bytesPerPixel (1 to 4)
+// bytes each from source on, into count B_RGB32 pixels from destination on:
+// 1 is grey, 2 is 5-5-5 with each channel in the top five bits of its byte,
+// 3 and 4 are blue, green, red (the fourth byte of 4 is skipped). The byte
+// that the colour space ignores is 0xff. Reads count * bytesPerPixel bytes;
+// the two areas must not overlap.
+void ConvertDataRow(const uint8* source, int32 count, int32 bytesPerPixel,
+                    uint32* destination);
+
+#endif // ROW_CONVERSION_H
