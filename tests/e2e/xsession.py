@@ -13,6 +13,7 @@ import tempfile
 import time
 
 IMPORT = "/usr/bin/import"
+CONVERT = "/usr/bin/convert"
 TIMEOUT = 30.0
 WINDOW_ORIGIN = (30, 30)
 RUN_VIEWER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
