@@ -3,13 +3,16 @@
 #ifndef _APPLICATION_H
 #define _APPLICATION_H
 
+#include <string>
+
 #include <AppDefs.h>
 #include <Looper.h>
 #include <Messenger.h>
 
 class BWindow;
 
-class BApplication : public BLooper {
+class BApplication : public BLooper
+{
 public:
 	// The signature must be an "application/..." type; another one ends the
 	// process with a message on standard error.
@@ -28,6 +31,11 @@ public:
 	int32 CountWindows() const;
 	BWindow* WindowAt(int32 index) const;
 	const char* Signature() const;
+
+private:
+	bool _QuitWindows(bool force);
+
+	std::string fSignature;
 };
 
 extern BApplication* be_app;

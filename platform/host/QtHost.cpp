@@ -1,0 +1,239 @@
+// The host's life in the application's thread, and the queue of calls that
+// other threads post to it. The queue has its own mutex, so that everything
+// that a call carries passes between the threads under a lock that the
+// sanitizers see.
+#include "QtHost.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMessageBox>
+
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "AlertRequest.h"
+#include "Host.h"
+#include "QtApplicationStart.h"
+#include "QtOpenDialog.h"
+#include "QtWindow.h"
+
+namespace quilvex_platform {
+
+namespace {
+
+const QEvent::Type kPostedCallsEvent =
+    static_cast<QEvent::Type>(QEvent::User + 1);
+
+struct PostedCalls
+{
+	std::mutex mutex;
+	QtHost* host = nullptr;
+	std::thread::id thread;
+	std::deque<std::function<void()>> calls;
+	bool wakePosted = false;
+};
+
+PostedCalls& ThePostedCalls()
+{
+	static PostedCalls* calls = new PostedCalls;
+	return *calls;
+}
+
+QApplication* sApplication = nullptr;
+std::atomic<bool> sApplicationWakePending{false};
+
+} // namespace
+
+QtHost* QtHost::Instance()
+{
+	PostedCalls& posted = ThePostedCalls();
+	std::lock_guard<std::mutex> guard(posted.mutex);
+	return posted.host;
+}
+
+void QtHost::Post(std::function<void()> call)
+{
+	PostedCalls& posted = ThePostedCalls();
+	std::lock_guard<std::mutex> guard(posted.mutex);
+	if (posted.host == nullptr)
+		return;
+	posted.calls.push_back(std::move(call));
+	if (!posted.wakePosted) {
+		posted.wakePosted = true;
+		QCoreApplication::postEvent(posted.host, new QEvent(kPostedCallsEvent));
+	}
+}
+
+QtHost::QtHost() {}
+
+QtHost::~QtHost()
+{
+	for (QtOpenDialog* dialog : Dialogs())
+		delete dialog;
+	for (const ShownAlert& alert : fAlerts)
+		delete alert.box.data();
+	for (const auto& entry : fWindows)
+		delete entry.second;
+}
+
+bool QtHost::event(QEvent* event)
+{
+	if (event->type() == kPostedCallsEvent) {
+		_RunPostedCalls();
+		return true;
+	}
+	return QObject::event(event);
+}
+
+void QtHost::_RunPostedCalls()
+{
+	std::deque<std::function<void()>> calls;
+	{
+		PostedCalls& posted = ThePostedCalls();
+		std::lock_guard<std::mutex> guard(posted.mutex);
+		calls.swap(posted.calls);
+		posted.wakePosted = false;
+	}
+	for (std::function<void()>& call : calls)
+		call();
+}
+
+QtWindow* QtHost::Window(int64 id) const
+{
+	auto found = fWindows.find(id);
+	return found != fWindows.end() ? found->second : nullptr;
+}
+
+void QtHost::AddWindow(int64 id, QtWindow* window)
+{
+	fWindows[id] = window;
+}
+
+void QtHost::DestroyWindow(int64 id)
+{
+	auto found = fWindows.find(id);
+	if (found == fWindows.end())
+		return;
+	delete found->second;
+	fWindows.erase(found);
+}
+
+void QtHost::AddAlert(QMessageBox* box, std::shared_ptr<AlertRequest> request)
+{
+	fAlerts.push_back(ShownAlert{box, std::move(request)});
+}
+
+void QtHost::RemoveAlert(QMessageBox* box)
+{
+	std::erase_if(fAlerts,
+	              [&](const ShownAlert& alert) { return alert.box == box; });
+}
+
+QtOpenDialog* QtHost::Dialog(const std::shared_ptr<FilePanelCore>& panel)
+{
+	QtOpenDialog*& dialog = fDialogs[panel.get()];
+	if (dialog == nullptr)
+		dialog = new QtOpenDialog(panel);
+	return dialog;
+}
+
+QtOpenDialog* QtHost::ExistingDialog(const FilePanelCore* panel) const
+{
+	auto found = fDialogs.find(panel);
+	return found != fDialogs.end() ? found->second : nullptr;
+}
+
+void QtHost::DestroyDialog(const FilePanelCore* panel)
+{
+	auto found = fDialogs.find(panel);
+	if (found == fDialogs.end())
+		return;
+	QtOpenDialog* dialog = found->second;
+	fDialogs.erase(found);
+	dialog->Close();
+	dialog->deleteLater();
+}
+
+std::vector<QtOpenDialog*> QtHost::Dialogs() const
+{
+	std::vector<QtOpenDialog*> dialogs;
+	for (const auto& entry : fDialogs)
+		dialogs.push_back(entry.second);
+	return dialogs;
+}
+
+void StartHost()
+{
+	sApplication = StartQtApplication();
+	sApplication->setQuitOnLastWindowClosed(false);
+	QtHost* host = new QtHost;
+	PostedCalls& posted = ThePostedCalls();
+	std::lock_guard<std::mutex> guard(posted.mutex);
+	posted.host = host;
+	posted.thread = std::this_thread::get_id();
+}
+
+void RunHost()
+{
+	sApplication->exec();
+}
+
+void QuitHost()
+{
+	if (IsHostThread())
+		QCoreApplication::exit(0);
+	else
+		QtHost::Post([] { QCoreApplication::exit(0); });
+}
+
+void StopHost()
+{
+	// What the windows asked for on their way out, such as destroying their
+	// native windows, is still done; then the file panels' dialogs close.
+	QCoreApplication::sendPostedEvents();
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	QtHost* host;
+	{
+		PostedCalls& posted = ThePostedCalls();
+		std::lock_guard<std::mutex> guard(posted.mutex);
+		host = posted.host;
+		posted.host = nullptr;
+		posted.calls.clear();
+		posted.wakePosted = false;
+	}
+	delete host;
+	delete sApplication;
+	sApplication = nullptr;
+}
+
+bool IsHostRunning()
+{
+	PostedCalls& posted = ThePostedCalls();
+	std::lock_guard<std::mutex> guard(posted.mutex);
+	return posted.host != nullptr;
+}
+
+bool IsHostThread()
+{
+	PostedCalls& posted = ThePostedCalls();
+	std::lock_guard<std::mutex> guard(posted.mutex);
+	return posted.host != nullptr &&
+	       posted.thread == std::this_thread::get_id();
+}
+
+void WakeApplication()
+{
+	if (sApplicationWakePending.exchange(true))
+		return;
+	QtHost::Post([] {
+		sApplicationWakePending = false;
+		// One message per turn of the loop, so that the host's own events
+		// are not held up by a flood of them.
+		if (DispatchNextApplicationMessage())
+			WakeApplication();
+	});
+}
+
+} // namespace quilvex_platform

@@ -1,0 +1,71 @@
+// The display server on Qt: one object in the application's thread that runs
+// the calls that other threads post to it, and keeps the native windows, the
+// alerts and the file panels' dialogs.
+#ifndef QUILVEX_PLATFORM_QT_HOST_H
+#define QUILVEX_PLATFORM_QT_HOST_H
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <SupportDefs.h>
+
+class QMessageBox;
+
+namespace quilvex_platform {
+
+struct AlertRequest;
+struct FilePanelCore;
+class QtOpenDialog;
+class QtWindow;
+
+class QtHost : public QObject
+{
+public:
+	// The host's thread only; null while no host runs.
+	static QtHost* Instance();
+	// Any thread: runs the call in the host's loop, after the calls posted
+	// before it; dropped while no host runs.
+	static void Post(std::function<void()> call);
+
+	QtHost();
+	~QtHost() override;
+
+	QtWindow* Window(int64 id) const;
+	void AddWindow(int64 id, QtWindow* window);
+	void DestroyWindow(int64 id);
+	const std::map<int64, QtWindow*>& Windows() const { return fWindows; }
+
+	struct ShownAlert
+	{
+		QPointer<QMessageBox> box;
+		std::shared_ptr<AlertRequest> request;
+	};
+	void AddAlert(QMessageBox* box, std::shared_ptr<AlertRequest> request);
+	void RemoveAlert(QMessageBox* box);
+	const std::vector<ShownAlert>& Alerts() const { return fAlerts; }
+
+	// The dialog of a panel, made on first use.
+	QtOpenDialog* Dialog(const std::shared_ptr<FilePanelCore>& panel);
+	QtOpenDialog* ExistingDialog(const FilePanelCore* panel) const;
+	void DestroyDialog(const FilePanelCore* panel);
+	std::vector<QtOpenDialog*> Dialogs() const;
+
+protected:
+	bool event(QEvent* event) override;
+
+private:
+	void _RunPostedCalls();
+
+	std::map<int64, QtWindow*> fWindows;
+	std::vector<ShownAlert> fAlerts;
+	std::map<const FilePanelCore*, QtOpenDialog*> fDialogs;
+};
+
+} // namespace quilvex_platform
+
+#endif // QUILVEX_PLATFORM_QT_HOST_H

@@ -1,0 +1,43 @@
+// A file panel's dialog: Qt's own open dialog for one existing file, which
+// sends the panel's messages and leaves nothing of itself on screen when it
+// closes.
+#ifndef QUILVEX_PLATFORM_QT_OPEN_DIALOG_H
+#define QUILVEX_PLATFORM_QT_OPEN_DIALOG_H
+
+#include <QFileDialog>
+
+#include <memory>
+
+namespace quilvex_platform {
+
+struct FilePanelCore;
+
+class QtOpenDialog : public QFileDialog
+{
+public:
+	explicit QtOpenDialog(std::shared_ptr<FilePanelCore> panel);
+
+	const FilePanelCore& Panel() const { return *fPanel; }
+	// Shows the dialog, or brings it to the front when it shows already.
+	void Present();
+	// Closes it without a message: the panel is being deleted.
+	void Close();
+	// The dialog, or a path-completion list of it, is on screen.
+	bool IsOnScreen() const;
+
+	void accept() override;
+
+protected:
+	bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+	void _SendChosen(const QString& path);
+	void _HidePopups();
+
+	std::shared_ptr<FilePanelCore> fPanel;
+	bool fClosing;
+};
+
+} // namespace quilvex_platform
+
+#endif // QUILVEX_PLATFORM_QT_OPEN_DIALOG_H

@@ -1,0 +1,152 @@
+// The native window. It paints the shown frame as it stands, one frame
+// pixel to one logical pixel and without smoothing when the display scales,
+// and never asks the window to draw: exposing it only repaints the frame.
+#include "QtWindow.h"
+
+#include <QCloseEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <Application.h>
+#include <InterfaceDefs.h>
+#include <Message.h>
+
+#include <cmath>
+
+#include "QtKeyMap.h"
+#include "ScreenDump.h"
+#include "WindowCore.h"
+
+namespace quilvex_platform {
+
+namespace {
+
+const QColor kUnpaintedColor(255, 255, 255);
+
+int32 PlatformButtons(Qt::MouseButtons qtButtons)
+{
+	int32 buttons = 0;
+	if (qtButtons & Qt::LeftButton)
+		buttons |= B_PRIMARY_MOUSE_BUTTON;
+	if (qtButtons & Qt::RightButton)
+		buttons |= B_SECONDARY_MOUSE_BUTTON;
+	if (qtButtons & Qt::MiddleButton)
+		buttons |= B_TERTIARY_MOUSE_BUTTON;
+	return buttons;
+}
+
+} // namespace
+
+QtWindow::QtWindow(std::shared_ptr<WindowCore> core, BRect frame)
+    : fCore(std::move(core)), fRepeatCount(0)
+{
+	setWindowTitle(QString::fromStdString(fCore->title));
+	// The frame covers every pixel, so Qt need not clear them first.
+	setAttribute(Qt::WA_OpaquePaintEvent);
+	setAttribute(Qt::WA_NoSystemBackground);
+	setFocusPolicy(Qt::StrongFocus);
+	// The frame is the content area, in screen coordinates with inclusive
+	// edges: (30, 30)-(670, 400) is 641 by 371 pixels at (30, 30).
+	int32 left = static_cast<int32>(std::floor(frame.left));
+	int32 top = static_cast<int32>(std::floor(frame.top));
+	fReportedSize = QSize(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
+	setGeometry(QRect(QPoint(left, top), fReportedSize));
+}
+
+void QtWindow::TakeFrame()
+{
+	fCore->frames.TakeNewest();
+	update();
+}
+
+void QtWindow::paintEvent(QPaintEvent*)
+{
+	QPainter painter(this);
+	const FrameBuffer* shown = fCore->frames.Shown();
+	QRect shownRect;
+	if (shown != nullptr && shown->pixels != nullptr) {
+		// The image wraps the frame's memory; nothing is copied.
+		QImage image(reinterpret_cast<const uchar*>(shown->pixels),
+		             shown->width, shown->height, shown->BytesPerRow(),
+		             QImage::Format_RGB32);
+		shownRect = QRect(0, 0, shown->width, shown->height);
+		painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+		painter.drawImage(shownRect, image);
+	}
+	// While the window has not drawn its new size yet, the rest is plain.
+	QRegion rest = QRegion(rect()) - QRegion(shownRect);
+	for (const QRect& part : rest)
+		painter.fillRect(part, kUnpaintedColor);
+}
+
+void QtWindow::resizeEvent(QResizeEvent* event)
+{
+	if (event->size() == fReportedSize)
+		return;
+	fReportedSize = event->size();
+	BMessage message(B_WINDOW_RESIZED);
+	message.AddFloat("width", static_cast<float>(fReportedSize.width() - 1));
+	message.AddFloat("height", static_cast<float>(fReportedSize.height() - 1));
+	fCore->messenger.SendMessage(&message);
+}
+
+void QtWindow::closeEvent(QCloseEvent* event)
+{
+	// The close box asks the window; the window decides, and hides itself
+	// when it quits.
+	event->ignore();
+	fCore->messenger.SendMessage(B_QUIT_REQUESTED);
+}
+
+void QtWindow::keyPressEvent(QKeyEvent* event)
+{
+	KeyStroke stroke;
+	switch (TranslateKey(event->key(), event->modifiers(), event->text(),
+	                     &stroke)) {
+	case KeyAction::kIgnore:
+		return;
+	case KeyAction::kCloseWindow:
+		fCore->messenger.SendMessage(B_QUIT_REQUESTED);
+		return;
+	case KeyAction::kQuitApplication:
+		be_app_messenger.SendMessage(B_QUIT_REQUESTED);
+		return;
+	case KeyAction::kScreenDump:
+		if (!event->isAutoRepeat())
+			WriteScreenDump();
+		return;
+	case KeyAction::kKeyDown:
+		break;
+	}
+
+	fRepeatCount = event->isAutoRepeat() ? fRepeatCount + 1 : 0;
+	BMessage message(B_KEY_DOWN);
+	message.AddString("bytes", stroke.bytes.c_str());
+	message.AddInt32("key", stroke.key);
+	message.AddInt32("modifiers", static_cast<int32>(stroke.modifiers));
+	if (fRepeatCount > 0)
+		message.AddInt32("be:key_repeat", fRepeatCount);
+	fCore->messenger.SendMessage(&message);
+}
+
+void QtWindow::mousePressEvent(QMouseEvent* event)
+{
+	QPointF where = event->position();
+	BMessage message(B_MOUSE_DOWN);
+	message.AddPoint("where", BPoint(static_cast<float>(where.x()),
+	                                 static_cast<float>(where.y())));
+	message.AddInt32("buttons", PlatformButtons(event->buttons()));
+	message.AddInt32("modifiers",
+	                 static_cast<int32>(PlatformModifiers(event->modifiers())));
+	fCore->messenger.SendMessage(&message);
+}
+
+bool QtWindow::focusNextPrevChild(bool)
+{
+	return false;
+}
+
+} // namespace quilvex_platform

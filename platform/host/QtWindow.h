@@ -1,0 +1,43 @@
+// A BWindow's native window: shows the window's newest finished frame and
+// turns native input into the platform's messages for the window's looper.
+#ifndef QUILVEX_PLATFORM_QT_WINDOW_H
+#define QUILVEX_PLATFORM_QT_WINDOW_H
+
+#include <QSize>
+#include <QWidget>
+
+#include <memory>
+
+#include <Rect.h>
+
+namespace quilvex_platform {
+
+struct WindowCore;
+
+class QtWindow : public QWidget
+{
+public:
+	QtWindow(std::shared_ptr<WindowCore> core, BRect frame);
+
+	WindowCore& Core() const { return *fCore; }
+	// Shows the newest frame that the window's thread has finished.
+	void TakeFrame();
+
+protected:
+	void paintEvent(QPaintEvent* event) override;
+	void resizeEvent(QResizeEvent* event) override;
+	void closeEvent(QCloseEvent* event) override;
+	void keyPressEvent(QKeyEvent* event) override;
+	void mousePressEvent(QMouseEvent* event) override;
+	// Tab is a key for the views, not a move of Qt's focus.
+	bool focusNextPrevChild(bool next) override;
+
+private:
+	std::shared_ptr<WindowCore> fCore;
+	QSize fReportedSize;
+	int32 fRepeatCount;
+};
+
+} // namespace quilvex_platform
+
+#endif // QUILVEX_PLATFORM_QT_WINDOW_H

@@ -1,0 +1,110 @@
+// The screen dump. The file is made with O_EXCL, so that a file that
+// appears meanwhile is never overwritten: the next number is tried instead.
+#include "ScreenDump.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <string>
+#include <unistd.h>
+
+namespace quilvex_platform {
+
+namespace {
+
+QImage GrabScreen()
+{
+	if (QScreen* screen = QGuiApplication::primaryScreen()) {
+		QPixmap pixmap = screen->grabWindow(0);
+		if (!pixmap.isNull())
+			return pixmap.toImage();
+	}
+	if (QWidget* window = QApplication::activeWindow())
+		return window->grab().toImage();
+	return QImage();
+}
+
+std::string HomeDirectory()
+{
+	const char* home = getenv("HOME");
+	if (home != nullptr && home[0] != '\0')
+		return home;
+	const struct passwd* user = getpwuid(getuid());
+	return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
+}
+
+void ReportFailure(const std::string& what, int error)
+{
+	fprintf(stderr, "%s: cannot write the screen dump%s%s: %s\n",
+	        program_invocation_short_name, what.empty() ? "" : " ",
+	        what.c_str(), strerror(error));
+}
+
+bool WriteAll(int fd, const QByteArray& data)
+{
+	const char* next = data.constData();
+	size_t left = static_cast<size_t>(data.size());
+	while (left > 0) {
+		ssize_t written = write(fd, next, left);
+		if (written < 0) {
+			if (errno == EINTR)
+				continue;
+			return false;
+		}
+		next += written;
+		left -= static_cast<size_t>(written);
+	}
+	return true;
+}
+
+} // namespace
+
+void WriteScreenDump()
+{
+	QImage image = GrabScreen();
+	QByteArray png;
+	QBuffer buffer(&png);
+	if (image.isNull() || !buffer.open(QIODevice::WriteOnly) ||
+	    !image.save(&buffer, "PNG")) {
+		ReportFailure("", EIO);
+		return;
+	}
+
+	std::string home = HomeDirectory();
+	for (int number = 1;; number++) {
+		std::string path = home + "/screen" + std::to_string(number) + ".png";
+		int fd =
+		    open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+		if (fd < 0) {
+			if (errno == EEXIST)
+				continue;
+			ReportFailure(path, errno);
+			return;
+		}
+		bool written = WriteAll(fd, png);
+		int error = errno;
+		if (close(fd) != 0 && written) {
+			written = false;
+			error = errno;
+		}
+		if (!written) {
+			// A half-written dump is not left behind.
+			unlink(path.c_str());
+			ReportFailure(path, error);
+		}
+		return;
+	}
+}
+
+} // namespace quilvex_platform

@@ -1,0 +1,14 @@
+// The screen dump that Print Screen writes.
+#ifndef QUILVEX_PLATFORM_SCREEN_DUMP_H
+#define QUILVEX_PLATFORM_SCREEN_DUMP_H
+
+namespace quilvex_platform {
+
+// Writes the whole screen, or the application's active window where the
+// display refuses a screen grab, as screenN.png into the home directory,
+// with the first N not yet taken. A failure is one line on standard error.
+void WriteScreenDump();
+
+} // namespace quilvex_platform
+
+#endif // QUILVEX_PLATFORM_SCREEN_DUMP_H

@@ -1,0 +1,108 @@
+// A view's drawing calls: they paint into the window's frame, clipped to the
+// view, in the view's coordinates.
+#include <View.h>
+
+#include <Bitmap.h>
+#include <Window.h>
+
+#include "FramePainting.h"
+#include "Host.h"
+#include "ProgrammingError.h"
+#include "ViewState.h"
+#include "WindowState.h"
+
+using quilvex_platform::FrameBuffer;
+using quilvex_platform::PixelRect;
+using quilvex_platform::WindowState;
+
+namespace {
+
+bool IsSolid(const pattern& fill, uint8 value)
+{
+	for (uint8 byte : fill.data) {
+		if (byte != value)
+			return false;
+	}
+	return true;
+}
+
+PixelRect ViewClip(const quilvex_platform::ViewState& state)
+{
+	return quilvex_platform::PixelsOf(state.frame);
+}
+
+} // namespace
+
+void BView::MovePenTo(BPoint point)
+{
+	if (fViewState->window != nullptr)
+		WindowState::RequireLock(fViewState->window, "BView::MovePenTo()");
+	fViewState->pen = point;
+}
+
+void BView::MovePenTo(float x, float y)
+{
+	MovePenTo(BPoint(x, y));
+}
+
+BPoint BView::PenLocation() const
+{
+	return fViewState->pen;
+}
+
+void BView::FillRect(BRect rect, pattern fill)
+{
+	FrameBuffer* frame = WindowState::DrawingFrame(this, "BView::FillRect()");
+	rgb_color color;
+	if (IsSolid(fill, 0x00))
+		color = fViewState->lowColor;
+	else if (IsSolid(fill, 0xff))
+		color = fViewState->highColor;
+	else
+		quilvex_platform::ProgrammingError("BView::FillRect() fills with "
+		                                   "B_SOLID_HIGH or B_SOLID_LOW only");
+	if (frame == nullptr)
+		return;
+	BRect target(rect.left + fViewState->frame.left,
+	             rect.top + fViewState->frame.top,
+	             rect.right + fViewState->frame.left,
+	             rect.bottom + fViewState->frame.top);
+	quilvex_platform::FillPixels(
+	    *frame,
+	    quilvex_platform::Intersection(quilvex_platform::PixelsOf(target),
+	                                   ViewClip(*fViewState)),
+	    quilvex_platform::PixelOf(color));
+}
+
+void BView::DrawString(const char* string, const escapement_delta* delta)
+{
+	FrameBuffer* frame = WindowState::DrawingFrame(this, "BView::DrawString()");
+	if (delta != nullptr) {
+		quilvex_platform::ProgrammingError(
+		    "BView::DrawString() draws with a null escapement delta only");
+	}
+	if (frame == nullptr || string == nullptr || string[0] == '\0')
+		return;
+	PixelRect clip = ViewClip(*fViewState);
+	BPoint origin(fViewState->pen.x + fViewState->frame.left,
+	              fViewState->pen.y + fViewState->frame.top);
+	float advance = quilvex_platform::HostDrawText(
+	    *frame, BRect(clip.left, clip.top, clip.right, clip.bottom), origin,
+	    fViewState->highColor, string);
+	fViewState->pen.x += advance;
+}
+
+void BView::DrawBitmap(const BBitmap* bitmap)
+{
+	FrameBuffer* frame = WindowState::DrawingFrame(this, "BView::DrawBitmap()");
+	if (frame == nullptr || bitmap == nullptr || !bitmap->IsValid())
+		return;
+	int32 bytesPerRow = bitmap->BytesPerRow();
+	quilvex_platform::PixelRect corner = quilvex_platform::PixelsOf(
+	    BRect(fViewState->pen.x + fViewState->frame.left,
+	          fViewState->pen.y + fViewState->frame.top, 0, 0));
+	quilvex_platform::CopyPixels(
+	    *frame, ViewClip(*fViewState), corner.left, corner.top,
+	    static_cast<const uint8*>(bitmap->Bits()), bytesPerRow, bytesPerRow / 4,
+	    bitmap->BitsLength() / bytesPerRow);
+}

@@ -1,0 +1,61 @@
+// The display server as the kits see it: what the host implements, and the
+// one call that the kits offer it. No call from another thread waits for
+// the host's thread, so that a window's thread can never block the host.
+#ifndef QUILVEX_PLATFORM_HOST_H
+#define QUILVEX_PLATFORM_HOST_H
+
+#include <memory>
+
+#include <GraphicsDefs.h>
+#include <Rect.h>
+#include <SupportDefs.h>
+
+namespace quilvex_platform {
+
+struct AlertRequest;
+struct FilePanelCore;
+struct FrameBuffer;
+struct WindowCore;
+
+// The application's thread, from BApplication::Run(). StartHost() ends the
+// process with one line on standard error when there is no display.
+void StartHost();
+// Runs the host's loop until QuitHost().
+void RunHost();
+void QuitHost();
+// Closes the file panels' dialogs and destroys what is left of the host.
+void StopHost();
+bool IsHostRunning();
+// The host's thread is the application's, while Run() runs.
+bool IsHostThread();
+
+// Has the host dispatch the application's waiting messages in its loop.
+void WakeApplication();
+
+// Any thread. The native window is created hidden.
+void HostCreateWindow(std::shared_ptr<WindowCore> core, BRect frame);
+void HostShowWindow(int64 id);
+void HostHideWindow(int64 id);
+void HostDestroyWindow(int64 id);
+// The window's newest frame waits in its exchange.
+void HostFrameFinished(int64 id);
+
+void HostShowAlert(std::shared_ptr<AlertRequest> request);
+
+void HostShowFilePanel(std::shared_ptr<FilePanelCore> panel);
+void HostHideFilePanel(std::shared_ptr<FilePanelCore> panel);
+void HostDestroyFilePanel(std::shared_ptr<FilePanelCore> panel);
+
+// The window's thread: draws the text with its baseline's left end at
+// (x, y), clipped to the rectangle of pixels (inclusive edges), and returns
+// the text's advance.
+float HostDrawText(FrameBuffer& frame, BRect clip, BPoint origin,
+                   rgb_color color, const char* text);
+
+// Offered by the kits: dispatches the application's next waiting message
+// and tells whether more are waiting.
+bool DispatchNextApplicationMessage();
+
+} // namespace quilvex_platform
+
+#endif // QUILVEX_PLATFORM_HOST_H

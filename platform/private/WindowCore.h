@@ -1,0 +1,32 @@
+// The part of a window that the host and the testing seam share with it and
+// that outlives it while they hold it.
+#ifndef QUILVEX_PLATFORM_WINDOW_CORE_H
+#define QUILVEX_PLATFORM_WINDOW_CORE_H
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include <Messenger.h>
+#include <SupportDefs.h>
+
+#include "FrameExchange.h"
+#include "LooperCore.h"
+
+namespace quilvex_platform {
+
+struct WindowCore
+{
+	// The window's looper token, which names its native window too.
+	int64 id = 0;
+	std::string title;
+	BMessenger messenger;
+	std::shared_ptr<LooperCore> looper;
+	FrameExchange frames;
+	std::atomic<bool> updatePending{false};
+	std::atomic<int64> updateCount{0};
+};
+
+} // namespace quilvex_platform
+
+#endif // QUILVEX_PLATFORM_WINDOW_CORE_H

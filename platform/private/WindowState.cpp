@@ -1,0 +1,205 @@
+// A window's updates and the input it hands to its views. Every update draws
+// every view: the frame it draws into is one that the host showed a while
+// ago, so nothing of the last frame can be kept.
+#include "WindowState.h"
+
+#include <AppDefs.h>
+#include <Message.h>
+#include <View.h>
+#include <Window.h>
+
+#include <cstring>
+
+#include "FramePainting.h"
+#include "Host.h"
+#include "ProgrammingError.h"
+#include "ViewState.h"
+
+namespace quilvex_platform {
+
+namespace {
+
+const rgb_color kUncoveredColor = {255, 255, 255, 255};
+
+const uint32 kFollowBottom = 3;
+const uint32 kFollowRight = 4;
+const uint32 kFollowCentre = 5;
+
+// How far an edge moves when its parent grows by delta, by the rule that the
+// resizing mode gives it: an edge that follows the far edge (bottom or right)
+// moves along, one that follows the centre moves half as far, and one that
+// follows the near edge (top or left) stays.
+float EdgeShift(uint32 rule, uint32 farRule, float delta)
+{
+	if (rule == farRule)
+		return delta;
+	if (rule == kFollowCentre)
+		return delta / 2;
+	return 0;
+}
+
+BRect FollowResize(BRect frame, uint32 mode, float dw, float dh)
+{
+	frame.top += EdgeShift((mode >> 12) & 0xf, kFollowBottom, dh);
+	frame.left += EdgeShift((mode >> 8) & 0xf, kFollowRight, dw);
+	frame.bottom += EdgeShift((mode >> 4) & 0xf, kFollowBottom, dh);
+	frame.right += EdgeShift(mode & 0xf, kFollowRight, dw);
+	return frame;
+}
+
+} // namespace
+
+WindowState::WindowState(BWindow* window, BRect frame, const char* title)
+    : window(window), core(std::make_shared<WindowCore>()), frame(frame)
+{
+	core->title = title != nullptr ? title : "";
+}
+
+WindowState* WindowState::Of(BWindow* window)
+{
+	return window->fWindowState;
+}
+
+ViewState* WindowState::Of(BView* view)
+{
+	return view->fViewState;
+}
+
+void WindowState::RequireLock(const BWindow* window, const char* operation)
+{
+	if (!window->IsLocked()) {
+		std::string message = std::string(operation) +
+		                      " needs the window locked by the calling thread";
+		ProgrammingError(message.c_str());
+	}
+}
+
+FrameBuffer* WindowState::DrawingFrame(BView* view, const char* operation)
+{
+	BWindow* window = view->Window();
+	if (window == nullptr) {
+		std::string message = std::string(operation) + " needs a window";
+		ProgrammingError(message.c_str());
+	}
+	RequireLock(window, operation);
+	return Of(window)->Frame();
+}
+
+void WindowState::RequestUpdate()
+{
+	if (!core->updatePending.exchange(true))
+		window->PostMessage(B_WINDOW_UPDATE);
+}
+
+FrameBuffer* WindowState::Frame()
+{
+	int32 width = frame.IntegerWidth() + 1;
+	int32 height = frame.IntegerHeight() + 1;
+	if (frameBuffer == nullptr || frameBuffer->width != width ||
+	    frameBuffer->height != height) {
+		frameBuffer = std::make_unique<FrameBuffer>(width, height);
+	}
+	return frameBuffer->pixels != nullptr ? frameBuffer.get() : nullptr;
+}
+
+bool WindowState::_ViewsCoverFrame(const FrameBuffer& buffer) const
+{
+	PixelRect whole = WholeFrame(buffer);
+	for (BView* view : children) {
+		PixelRect covered = Intersection(PixelsOf(view->Frame()), whole);
+		if (covered.left == whole.left && covered.top == whole.top &&
+		    covered.right == whole.right && covered.bottom == whole.bottom) {
+			return true;
+		}
+	}
+	return false;
+}
+
+void WindowState::Update()
+{
+	// Cleared first, so that an Invalidate() during Draw asks for one more.
+	core->updatePending = false;
+	FrameBuffer* buffer = Frame();
+	if (buffer != nullptr) {
+		if (!_ViewsCoverFrame(*buffer))
+			FillPixels(*buffer, WholeFrame(*buffer), PixelOf(kUncoveredColor));
+		for (BView* view : children) {
+			ViewState* state = Of(view);
+			if (!(state->viewColor == B_TRANSPARENT_COLOR)) {
+				FillPixels(*buffer, PixelsOf(state->frame),
+				           PixelOf(state->viewColor));
+			}
+			if ((state->flags & B_WILL_DRAW) != 0)
+				view->Draw(view->Bounds());
+		}
+	}
+	core->updateCount++;
+	if (core->frames.Present(frameBuffer))
+		HostFrameFinished(core->id);
+}
+
+void WindowState::Resize(const BMessage& message)
+{
+	float width = frame.Width();
+	float height = frame.Height();
+	message.FindFloat("width", &width);
+	message.FindFloat("height", &height);
+	// Only the newest size counts; the ones queued behind it are merged.
+	for (QueuedMessage& later : core->looper->queue.TakeAll(B_WINDOW_RESIZED)) {
+		later.message->FindFloat("width", &width);
+		later.message->FindFloat("height", &height);
+	}
+
+	float dw = width - frame.Width();
+	float dh = height - frame.Height();
+	frame.right = frame.left + width;
+	frame.bottom = frame.top + height;
+
+	std::vector<BView*> resized;
+	for (BView* view : children) {
+		ViewState* state = Of(view);
+		BRect old = state->frame;
+		state->frame = FollowResize(old, state->resizingMode, dw, dh);
+		bool sizeChanged = state->frame.Width() != old.Width() ||
+		                   state->frame.Height() != old.Height();
+		if (sizeChanged && (state->flags & B_FRAME_EVENTS) != 0)
+			resized.push_back(view);
+	}
+	for (BView* view : resized) {
+		BRect bounds = view->Bounds();
+		view->FrameResized(bounds.Width(), bounds.Height());
+	}
+	window->FrameResized(width, height);
+
+	// The update runs now, before the frame of the new size goes out; one
+	// that the views asked for meanwhile is part of it.
+	core->looper->queue.TakeAll(B_WINDOW_UPDATE);
+	Update();
+}
+
+void WindowState::DeliverKeyDown(const BMessage& message)
+{
+	const char* bytes;
+	if (focus == nullptr || message.FindString("bytes", &bytes) != B_OK)
+		return;
+	focus->KeyDown(bytes, static_cast<int32>(strlen(bytes)));
+}
+
+void WindowState::DeliverMouseDown(const BMessage& message)
+{
+	BPoint where;
+	if (message.FindPoint("where", &where) != B_OK)
+		return;
+	// The view added last is on top.
+	for (auto it = children.rbegin(); it != children.rend(); ++it) {
+		BRect viewFrame = (*it)->Frame();
+		if (where.x >= viewFrame.left && where.x <= viewFrame.right &&
+		    where.y >= viewFrame.top && where.y <= viewFrame.bottom) {
+			(*it)->MouseDown(
+			    BPoint(where.x - viewFrame.left, where.y - viewFrame.top));
+			return;
+		}
+	}
+}
+
+} // namespace quilvex_platform
