@@ -60,7 +60,10 @@ void HostShowAlert(std::shared_ptr<AlertRequest> request)
 			                 box->hide();
 			                 box->deleteLater();
 		                 });
-		QtHost::Instance()->AddAlert(box, request);
+		QtHost::ShownAlert shown{box, request, {}};
+		for (QAbstractButton* button : *buttons)
+			shown.buttons.push_back(button);
+		QtHost::Instance()->AddAlert(std::move(shown));
 		box->show();
 	});
 }

@@ -120,9 +120,9 @@ void QtHost::DestroyWindow(int64 id)
 	fWindows.erase(found);
 }
 
-void QtHost::AddAlert(QMessageBox* box, std::shared_ptr<AlertRequest> request)
+void QtHost::AddAlert(ShownAlert alert)
 {
-	fAlerts.push_back(ShownAlert{box, std::move(request)});
+	fAlerts.push_back(std::move(alert));
 }
 
 void QtHost::RemoveAlert(QMessageBox* box)

@@ -14,6 +14,7 @@
 
 #include <SupportDefs.h>
 
+class QAbstractButton;
 class QMessageBox;
 
 namespace quilvex_platform {
@@ -44,8 +45,10 @@ public:
 	{
 		QPointer<QMessageBox> box;
 		std::shared_ptr<AlertRequest> request;
+		// In the order of the request's labels.
+		std::vector<QPointer<QAbstractButton>> buttons;
 	};
-	void AddAlert(QMessageBox* box, std::shared_ptr<AlertRequest> request);
+	void AddAlert(ShownAlert alert);
 	void RemoveAlert(QMessageBox* box);
 	const std::vector<ShownAlert>& Alerts() const { return fAlerts; }
 
