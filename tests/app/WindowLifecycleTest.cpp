@@ -7,6 +7,7 @@
 #include <Window.h>
 
 #include "TemporaryFolder.h"
+#include "QuilvexView.h"
 #include "ViewerSession.h"
 
 namespace {

@@ -50,6 +50,7 @@ class KeyTableTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
+		fPassedOn.clear();
 		fWindow = new QuilvexWindow();
 		fView = new QuilvexView(fWindow->Bounds());
 		fWindow->AddChild(fView);
