@@ -51,6 +51,11 @@ void QuilvexView::FillBitmapWithData(BBitmap* bitmap)
 
 	fseek(DataFile, FileOffset, SEEK_SET);
 
+	// Bottom-up, each row is written from the right, so that the bitmap is
+	// written in one falling sweep of memory, which the caches follow far
+	// better than rising rows taken in falling order.
+	WriteOrder order =
+	    FlipUpsideDown ? WriteOrder::kRightToLeft : WriteOrder::kLeftToRight;
 	// Offsets rather than pointers: the bottom cursor ends one row above the
 	// top of the memory once a flipped decode has filled every row.
 	int32 top = 0;
@@ -66,10 +71,10 @@ void QuilvexView::FillBitmapWithData(BBitmap* bitmap)
 			destination = bits + top;
 			top += bytesPerRow;
 		}
+		memset(destination + shownBytes, kGrey, bytesPerRow - shownBytes);
 		// Every row starts on a pixel, so the pixel words are aligned.
 		ConvertDataRow(rowBuffer, shownPixels, BytesPerPixel,
-		               reinterpret_cast<uint32*>(destination));
-		memset(destination + shownBytes, kGrey, bytesPerRow - shownBytes);
+		               reinterpret_cast<uint32*>(destination), order);
 	}
 
 	// The rows that no data reached lie together: above the filled ones when

@@ -4,13 +4,26 @@
 
 #include <SupportDefs.h>
 
+// The order in which a row's pixels are stored. The result is the same
+// either way; a decode that fills the bitmap from the bottom up goes faster
+// when it writes each row from the right, so that the whole bitmap is
+// written in one falling sweep of memory.
+enum class WriteOrder { kLeftToRight, kRightToLeft };
+
 // Converts the first count pixels of a data row, bytesPerPixel (1 to 4)
 // bytes each from source on, into count B_RGB32 pixels from destination on:
 // 1 is grey, 2 is 5-5-5 with each channel in the top five bits of its byte,
 // 3 and 4 are blue, green, red (the fourth byte of 4 is skipped). The byte
-// that the colour space ignores is 0xff. Reads count * bytesPerPixel bytes;
-// the two areas must not overlap.
+// that the colour space ignores is 0xff. Reads count * bytesPerPixel bytes
+// and nothing after them; the two areas must not overlap.
 void ConvertDataRow(const uint8* source, int32 count, int32 bytesPerPixel,
-                    uint32* destination);
+                    uint32* destination,
+                    WriteOrder order = WriteOrder::kLeftToRight);
+
+// The same on the baseline x86-64 instruction set alone, whatever the
+// processor has; ConvertDataRow uses it where the processor lacks AVX2.
+void ConvertDataRowBaseline(const uint8* source, int32 count,
+                            int32 bytesPerPixel, uint32* destination,
+                            WriteOrder order = WriteOrder::kLeftToRight);
 
 #endif // ROW_CONVERSION_H

@@ -40,15 +40,32 @@ const PixelCase kPixelCases[] = {
     {"FourthByteChangesNothing", 4, {0x11, 0x22, 0x33, 0xee}, 0x11, 0x22, 0x33},
 };
 
-class PixelConversion : public testing::TestWithParam<PixelCase>
+// Each way of converting: the widest instruction set that the processor
+// has, in both write orders, and the baseline, which other machines use.
+struct Converter
+{
+	const char* name;
+	void (*convert)(const uint8*, int32, int32, uint32*, WriteOrder);
+	WriteOrder order;
+};
+
+const Converter kConverters[] = {
+    {"LeftToRight", ConvertDataRow, WriteOrder::kLeftToRight},
+    {"RightToLeft", ConvertDataRow, WriteOrder::kRightToLeft},
+    {"BaselineLeftToRight", ConvertDataRowBaseline, WriteOrder::kLeftToRight},
+    {"BaselineRightToLeft", ConvertDataRowBaseline, WriteOrder::kRightToLeft},
+};
+
+class PixelConversion
+    : public testing::TestWithParam<std::tuple<PixelCase, Converter>>
 {
 };
 
 TEST_P(PixelConversion, GivesTheColourOfTheTable)
 {
-	const PixelCase& pixelCase = GetParam();
-	// The same pixel many times over, so that the vector loops and their
-	// remainders all meet it.
+	const auto& [pixelCase, converter] = GetParam();
+	// The same pixel many times over, so that the vector steps and the
+	// pixels after them all meet it.
 	const int32 count = 67;
 	std::vector<uint8> source;
 	for (int32 i = 0; i < count; i++)
@@ -56,8 +73,8 @@ TEST_P(PixelConversion, GivesTheColourOfTheTable)
 		              pixelCase.source.end());
 	std::vector<uint32> destination(count);
 
-	ConvertDataRow(source.data(), count, pixelCase.bytesPerPixel,
-	               destination.data());
+	converter.convert(source.data(), count, pixelCase.bytesPerPixel,
+	                  destination.data(), converter.order);
 
 	for (int32 i = 0; i < count; i++) {
 		SCOPED_TRACE(i);
@@ -72,12 +89,17 @@ TEST_P(PixelConversion, GivesTheColourOfTheTable)
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PixelConversion, testing::ValuesIn(kPixelCases),
-                         [](const testing::TestParamInfo<PixelCase>& info) {
-	                         return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, PixelConversion,
+    testing::Combine(testing::ValuesIn(kPixelCases),
+                     testing::ValuesIn(kConverters)),
+    [](const testing::TestParamInfo<std::tuple<PixelCase, Converter>>& info) {
+	    return std::string(std::get<0>(info.param).name) + "_" +
+	           std::get<1>(info.param).name;
+    });
 
-class RowConversion : public testing::TestWithParam<int32>
+class RowConversion
+    : public testing::TestWithParam<std::tuple<int32, Converter>>
 {
 };
 
@@ -86,7 +108,7 @@ class RowConversion : public testing::TestWithParam<int32>
 // row must stay as it was.
 TEST_P(RowConversion, ConvertsExactlyTheCountedPixels)
 {
-	const int32 bytesPerPixel = GetParam();
+	const auto& [bytesPerPixel, converter] = GetParam();
 	const uint32 kUntouched = 0x5a5a5a5a;
 	std::vector<int32> counts;
 	for (int32 count = 0; count <= 80; count++)
@@ -103,7 +125,8 @@ TEST_P(RowConversion, ConvertsExactlyTheCountedPixels)
 		    PatternBytes(size_t(count) * bytesPerPixel, count + 1);
 		std::vector<uint32> destination(count + 16, kUntouched);
 
-		ConvertDataRow(source.data(), count, bytesPerPixel, destination.data());
+		converter.convert(source.data(), count, bytesPerPixel,
+		                  destination.data(), converter.order);
 
 		ReferenceParameters parameters;
 		parameters.widthGuess = count;
@@ -125,10 +148,13 @@ TEST_P(RowConversion, ConvertsExactlyTheCountedPixels)
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDepth, RowConversion, testing::Values(1, 2, 3, 4),
-                         [](const testing::TestParamInfo<int32>& info) {
-	                         return std::to_string(info.param) +
-	                                "BytesPerPixel";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EveryDepth, RowConversion,
+    testing::Combine(testing::Values(1, 2, 3, 4),
+                     testing::ValuesIn(kConverters)),
+    [](const testing::TestParamInfo<std::tuple<int32, Converter>>& info) {
+	    return std::to_string(std::get<0>(info.param)) + "BytesPerPixel_" +
+	           std::get<1>(info.param).name;
+    });
 
 } // namespace
