@@ -169,6 +169,8 @@ void StartHost()
 	sApplication = StartQtApplication();
 	sApplication->setQuitOnLastWindowClosed(false);
 	QtHost* host = new QtHost;
+	// A wake that an earlier host dropped unrun must not hold this one up.
+	sApplicationWakePending = false;
 	PostedCalls& posted = ThePostedCalls();
 	std::lock_guard<std::mutex> guard(posted.mutex);
 	posted.host = host;

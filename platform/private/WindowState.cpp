@@ -102,17 +102,35 @@ FrameBuffer* WindowState::Frame()
 	return frameBuffer->pixels != nullptr ? frameBuffer.get() : nullptr;
 }
 
-bool WindowState::_ViewsCoverFrame(const FrameBuffer& buffer) const
+void WindowState::_FillUncovered(FrameBuffer& buffer) const
 {
-	PixelRect whole = WholeFrame(buffer);
+	// What no view covers is cut down view by view; a rectangle less another
+	// leaves at most four: above, below, left and right of it.
+	std::vector<PixelRect> uncovered = {WholeFrame(buffer)};
 	for (BView* view : children) {
-		PixelRect covered = Intersection(PixelsOf(view->Frame()), whole);
-		if (covered.left == whole.left && covered.top == whole.top &&
-		    covered.right == whole.right && covered.bottom == whole.bottom) {
-			return true;
+		PixelRect covered = PixelsOf(view->Frame());
+		std::vector<PixelRect> remaining;
+		for (const PixelRect& part : uncovered) {
+			PixelRect cut = Intersection(part, covered);
+			if (cut.IsEmpty()) {
+				remaining.push_back(part);
+				continue;
+			}
+			PixelRect pieces[] = {
+			    {part.left, part.top, part.right, cut.top - 1},
+			    {part.left, cut.bottom + 1, part.right, part.bottom},
+			    {part.left, cut.top, cut.left - 1, cut.bottom},
+			    {cut.right + 1, cut.top, part.right, cut.bottom},
+			};
+			for (const PixelRect& piece : pieces) {
+				if (!piece.IsEmpty())
+					remaining.push_back(piece);
+			}
 		}
+		uncovered.swap(remaining);
 	}
-	return false;
+	for (const PixelRect& part : uncovered)
+		FillPixels(buffer, part, PixelOf(kUncoveredColor));
 }
 
 void WindowState::Update()
@@ -121,8 +139,7 @@ void WindowState::Update()
 	core->updatePending = false;
 	FrameBuffer* buffer = Frame();
 	if (buffer != nullptr) {
-		if (!_ViewsCoverFrame(*buffer))
-			FillPixels(*buffer, WholeFrame(*buffer), PixelOf(kUncoveredColor));
+		_FillUncovered(*buffer);
 		for (BView* view : children) {
 			ViewState* state = Of(view);
 			if (!(state->viewColor == B_TRANSPARENT_COLOR)) {

@@ -55,7 +55,8 @@ struct WindowState
 	bool hidden = true;
 
 private:
-	bool _ViewsCoverFrame(const FrameBuffer& buffer) const;
+	// Paints what no view covers in the colour of a new view.
+	void _FillUncovered(FrameBuffer& buffer) const;
 };
 
 } // namespace quilvex_platform

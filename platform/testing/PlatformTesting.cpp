@@ -72,8 +72,13 @@ Result OnHost(std::function<Result()> call, const std::string& what)
 {
 	if (quilvex_platform::IsHostThread())
 		return call();
-	if (!quilvex_platform::IsHostRunning())
-		GiveUp(what + ": the host is not running");
+	// The script may be quicker than Run() in starting the host.
+	std::chrono::steady_clock::time_point deadline = Deadline();
+	while (!quilvex_platform::IsHostRunning()) {
+		if (std::chrono::steady_clock::now() > deadline)
+			GiveUp(what + ": the host is not running");
+		std::this_thread::sleep_for(kPollInterval);
+	}
 	auto promise = std::make_shared<std::promise<Result>>();
 	std::future<Result> future = promise->get_future();
 	QtHost::Post([call, promise] { promise->set_value(call()); });
