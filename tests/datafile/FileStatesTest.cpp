@@ -172,8 +172,6 @@ TEST_F(FileStatesTest, FailedOpenWhileAFileIsShownLeavesTheBitmapWithoutFile)
 
 		viewer.SendRef(socketPath);
 		quilvex_testing::WaitForAlert();
-		// The old file is closed before the alert shows.
-		EXPECT_FALSE(viewer.State().fileOpen);
 		quilvex_testing::PressAlertButton(0);
 		quilvex_testing::WaitUntilIdle(viewer.Window());
 

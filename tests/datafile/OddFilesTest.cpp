@@ -80,20 +80,25 @@ TEST(OddFilesTest, DevicesShowWhatTheyRead)
 {
 	RunViewer([&](ViewerSession& viewer) {
 		viewer.Choose("/dev/zero");
-		std::vector<uint32_t> colours = viewer.Colours();
-		EXPECT_TRUE(AllColour(colours, 0)) << "zeros are black";
+		quilvex_testing::Frame frame = viewer.Frame();
+		std::vector<uint8_t> zeros(size_t(frame.height) * 640 * 2, 0);
+		EXPECT_EQ(viewer.Colours(),
+		          ReferenceDecode(zeros, {}, frame.width, frame.height));
 
 		viewer.Choose("/dev/urandom");
-		colours = viewer.Colours();
-		EXPECT_FALSE(AllColour(colours, kGrey));
+		EXPECT_FALSE(AllColour(viewer.Colours(), kGrey));
 		ExpectResponsive(viewer);
 
 		for (const char* disk : {"/dev/vda", "/dev/sda", "/dev/nvme0n1"}) {
+			// Only a disk that this test may read itself: elsewhere the open
+			// fails, which the alert tests cover.
 			struct stat status;
-			if (stat(disk, &status) != 0 || !S_ISBLK(status.st_mode) ||
-			    access(disk, R_OK) != 0) {
+			if (stat(disk, &status) != 0 || !S_ISBLK(status.st_mode))
 				continue;
-			}
+			int fd = open(disk, O_RDONLY);
+			if (fd < 0)
+				continue;
+			close(fd);
 			viewer.Choose(disk);
 			EXPECT_TRUE(viewer.State().fileOpen) << disk;
 			ExpectResponsive(viewer);
