@@ -47,7 +47,9 @@ void QuilvexView::FillBitmapWithData(BBitmap* bitmap)
 	int32 shownPixels = std::min(columns, BitmapWidthGuess);
 	int32 shownBytes = shownPixels * 4;
 	size_t rowBytes = size_t(BitmapWidthGuess) * size_t(BytesPerPixel);
-	uint8 rowBuffer[kRowBufferSize];
+	// On a cache line of its own, so that each read copies into it and the
+	// conversion loads from it in whole lines.
+	alignas(64) uint8 rowBuffer[kRowBufferSize];
 
 	fseek(DataFile, FileOffset, SEEK_SET);
 
