@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 
 #include <AppDefs.h>
 #include <Entry.h>
@@ -123,6 +124,8 @@ void QtOpenDialog::_SendChosen(const QString& path)
 	BMessage message(B_REFS_RECEIVED);
 	message.AddRef("refs", &ref);
 	fPanel->Send(message);
+	// Like the platform's panel, it opens next time where the file was.
+	setDirectory(QFileInfo(path).absolutePath());
 }
 
 void QtOpenDialog::_HidePopups()

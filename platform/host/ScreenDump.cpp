@@ -44,11 +44,10 @@ std::string HomeDirectory()
 	return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
 }
 
-void ReportFailure(const std::string& what, int error)
+void ReportFailure(const std::string& reason)
 {
-	fprintf(stderr, "%s: cannot write the screen dump%s%s: %s\n",
-	        program_invocation_short_name, what.empty() ? "" : " ",
-	        what.c_str(), strerror(error));
+	fprintf(stderr, "%s: cannot write the screen dump: %s\n",
+	        program_invocation_short_name, reason.c_str());
 }
 
 bool WriteAll(int fd, const QByteArray& data)
@@ -75,9 +74,12 @@ void WriteScreenDump()
 	QImage image = GrabScreen();
 	QByteArray png;
 	QBuffer buffer(&png);
-	if (image.isNull() || !buffer.open(QIODevice::WriteOnly) ||
-	    !image.save(&buffer, "PNG")) {
-		ReportFailure("", EIO);
+	if (image.isNull()) {
+		ReportFailure("the display gives neither the screen nor a window");
+		return;
+	}
+	if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+		ReportFailure("the picture cannot be made into a PNG file");
 		return;
 	}
 
@@ -89,7 +91,7 @@ void WriteScreenDump()
 		if (fd < 0) {
 			if (errno == EEXIST)
 				continue;
-			ReportFailure(path, errno);
+			ReportFailure(path + ": " + strerror(errno));
 			return;
 		}
 		bool written = WriteAll(fd, png);
@@ -101,7 +103,7 @@ void WriteScreenDump()
 		if (!written) {
 			// A half-written dump is not left behind.
 			unlink(path.c_str());
-			ReportFailure(path, error);
+			ReportFailure(path + ": " + strerror(error));
 		}
 		return;
 	}

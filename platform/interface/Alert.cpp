@@ -29,6 +29,8 @@ int32 BAlert::Go()
 		quilvex_platform::ProgrammingError(
 		    "BAlert::Go() needs BApplication::Run() running");
 	}
+	if (fButtons.empty())
+		quilvex_platform::ProgrammingError("BAlert::Go() needs a button");
 	if (quilvex_platform::IsHostThread()) {
 		quilvex_platform::ProgrammingError("BAlert::Go() in the application's "
 		                                   "thread would block the display "

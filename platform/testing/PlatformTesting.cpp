@@ -502,10 +502,13 @@ void ChooseInFilePanel(const char* path)
 			    SendKeyEvent(receiver != nullptr ? receiver : edit,
 			                 QEvent::KeyPress, press, false);
 		    }
-		    QtKeyPress enter{Qt::Key_Return, Qt::NoModifier, "\r"};
+		    // Return is posted: a dialog that refuses the path may answer
+		    // with a message box of its own, which runs its own loop.
 		    QWidget* receiver = QApplication::activePopupWidget();
-		    SendKeyEvent(receiver != nullptr ? receiver : edit,
-		                 QEvent::KeyPress, enter, false);
+		    QCoreApplication::postEvent(receiver != nullptr ? receiver : edit,
+		                                new QKeyEvent(QEvent::KeyPress,
+		                                              Qt::Key_Return,
+		                                              Qt::NoModifier, "\r"));
 		    return true;
 	    },
 	    "ChooseInFilePanel");
