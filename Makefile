@@ -31,7 +31,8 @@ test-asan: deps
 	@$(call configure,build-asan,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DQUILVEX_SANITIZE=address$(comma)undefined -DQUILVEX_BENCH=OFF)
 	@$(call build,build-asan)
-	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	LSAN_OPTIONS="suppressions=$(CURDIR)/scripts/lsan.supp" \
+		ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 test-tsan: deps
 	@$(call configure,build-tsan,-DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -18,9 +18,7 @@ def test(viewer):
             "the help screen")
         session.focus(window)
         session.key("alt+w")
-        status = session.wait_for_exit()
-        if status != 0:
-            raise Failure("exit status %d" % status)
+        session.wait_for_exit()
     finally:
         session.close()
 

@@ -202,10 +202,16 @@ class XSession:
                           % (what, path))
 
     def wait_for_exit(self):
+        """Waits for the viewer to end; a status other than 0 fails with
+        what the viewer wrote on standard error."""
         try:
-            return self.process.wait(timeout=TIMEOUT)
+            _, errors = self.process.communicate(timeout=TIMEOUT)
         except subprocess.TimeoutExpired:
             raise Failure("the viewer did not exit")
+        if self.process.returncode != 0:
+            raise Failure("the viewer exited with status %d: %s"
+                          % (self.process.returncode,
+                             errors.decode(errors="replace")[-4000:]))
 
     def close(self):
         if self.process is not None and self.process.poll() is None:
