@@ -125,10 +125,12 @@ bool BApplication::QuitRequested()
 bool BApplication::_QuitWindows(bool force)
 {
 	// The platform asks each window in turn, with the window locked, and
-	// quits those that agree. A window that is gone meanwhile fails Lock().
+	// quits those that agree.
 	bool allQuit = true;
 	for (BWindow* window : quilvex_platform::Windows()) {
-		if (!window->Lock())
+		// A window may have quit itself since the list was taken: it is
+		// locked by its address, and only called once it is locked.
+		if (!quilvex_platform::LockLooper(window))
 			continue;
 		if (force || window->QuitRequested())
 			window->Quit();

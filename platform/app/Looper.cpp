@@ -140,8 +140,7 @@ bool BLooper::QuitRequested()
 bool BLooper::Lock()
 {
 	// The looper may be gone already: it is looked up, never touched.
-	std::shared_ptr<LooperCore> core = quilvex_platform::FindLooperCore(this);
-	return core != nullptr && core->lock.Acquire();
+	return quilvex_platform::LockLooper(this);
 }
 
 void BLooper::Unlock()

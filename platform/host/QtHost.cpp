@@ -80,6 +80,12 @@ QtHost::~QtHost()
 
 bool QtHost::event(QEvent* event)
 {
+	// The wake event was made under the calls' mutex in another thread and
+	// reached here through Qt's queue, whose locks the thread sanitizer
+	// cannot see; taking the mutex first shows it the hand-over.
+	{
+		std::lock_guard<std::mutex> guard(ThePostedCalls().mutex);
+	}
 	if (event->type() == kPostedCallsEvent) {
 		_RunPostedCalls();
 		return true;

@@ -75,6 +75,12 @@ int64 FindLooperToken(const BLooper* looper)
 	return found != registry.tokens.end() ? found->second : kNoLooperToken;
 }
 
+bool LockLooper(const BLooper* looper)
+{
+	std::shared_ptr<LooperCore> core = FindLooperCore(looper);
+	return core != nullptr && core->lock.Acquire();
+}
+
 void RetireThread(std::thread thread)
 {
 	Registry& registry = TheRegistry();

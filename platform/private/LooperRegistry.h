@@ -23,6 +23,8 @@ void UnregisterLooper(const BLooper* looper);
 std::shared_ptr<LooperCore> FindLooperCore(const BLooper* looper);
 std::shared_ptr<LooperCore> FindLooperCore(int64 token);
 int64 FindLooperToken(const BLooper* looper);
+// Lock() without a call on the looper, which may be deleted already.
+bool LockLooper(const BLooper* looper);
 
 // A quit looper hands its thread over, since the thread cannot join itself.
 void RetireThread(std::thread thread);

@@ -9,8 +9,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "TestApplication.h"
@@ -160,7 +163,19 @@ public:
 	Gate gate;
 };
 
-TEST(LooperTest, LockFailsForWaitersAndLaterCallersOnceTheLooperIsGone)
+// Whether the thread sleeps, as one that waits for a lock does.
+bool IsSleeping(pid_t thread)
+{
+	std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+	std::string line;
+	std::getline(stat, line);
+	// The state follows the parenthesised name.
+	size_t nameEnd = line.rfind(')');
+	return nameEnd != std::string::npos && nameEnd + 2 < line.size() &&
+	       line[nameEnd + 2] == 'S';
+}
+
+TEST(LooperTest, LockFailsForAWaiterAndMessengersFailOnceTheLooperIsGone)
 {
 	TestApplication app;
 	HeldQuitLooper* looper = new HeldQuitLooper;
@@ -171,13 +186,18 @@ TEST(LooperTest, LockFailsForWaitersAndLaterCallersOnceTheLooperIsGone)
 	looper->PostMessage(B_QUIT_REQUESTED);
 	looper->gate.WaitUntilHeld();
 	// The looper's thread holds the lock now, so this one waits in Lock().
+	std::atomic<pid_t> waiterThread{0};
 	std::atomic<bool> waiterResult{true};
-	std::thread waiter([&] { waiterResult = looper->Lock(); });
+	std::thread waiter([&] {
+		waiterThread = gettid();
+		waiterResult = looper->Lock();
+	});
+	while (waiterThread == 0 || !IsSleeping(waiterThread))
+		std::this_thread::yield();
 	looper->gate.Open();
 	waiter.join();
 
 	EXPECT_FALSE(waiterResult);
-	EXPECT_FALSE(looper->Lock());
 	EXPECT_FALSE(messenger.IsValid());
 	EXPECT_EQ(messenger.SendMessage(kNumbered), B_BAD_PORT_ID);
 }
