@@ -11,14 +11,16 @@ namespace quilvex_platform {
 namespace {
 
 const uint32 kOpaque = 0xff000000;
+// Far outside of every frame, and exact as a float.
+const int32 kCoordinateLimit = 1 << 30;
 
 int32 PixelCoordinate(float value)
 {
 	// NaN and the far outside both end up outside of every frame.
-	if (!(value > INT32_MIN / 2))
-		return INT32_MIN / 2;
-	if (!(value < INT32_MAX / 2))
-		return INT32_MAX / 2;
+	if (!(value > -kCoordinateLimit))
+		return -kCoordinateLimit;
+	if (!(value < kCoordinateLimit))
+		return kCoordinateLimit;
 	return static_cast<int32>(std::floor(value));
 }
 

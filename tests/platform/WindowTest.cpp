@@ -1,6 +1,11 @@
-// A window on the host: its content area is exactly its frame, it shows
-// what its views drew, and it is hidden until its first Show().
+// A window on the host: its content area is exactly its frame, a click goes
+// to the view under it in the view's coordinates, keys go to the focus
+// view, and what a view does not handle reaches the default hooks.
 #include <gtest/gtest.h>
+
+#include <Messenger.h>
+
+#include <mutex>
 
 #include "TestApplication.h"
 
@@ -17,6 +22,102 @@ TEST(WindowTest, ContentAreaIsTheFrameInScreenCoordinates)
 		EXPECT_EQ(Locked(window, [&] { return window->Frame(); }), kTestFrame);
 		EXPECT_TRUE(quilvex_testing::IsShowing(window));
 	});
+}
+
+struct TwoViews
+{
+	RecordingView* left = nullptr;
+	// Draws nothing and handles nothing of its own: it has the default hooks.
+	BView* plain = nullptr;
+};
+
+void ShowTwoViews(TwoViews* views)
+{
+	BWindow* window = new BWindow(kTestFrame, kTestTitle, B_TITLED_WINDOW, 0);
+	views->left = new RecordingView(BRect(0, 0, 319, 370));
+	views->plain =
+	    new BView(BRect(320, 0, 640, 370), "plain", B_FOLLOW_ALL_SIDES, 0);
+	window->AddChild(views->left);
+	window->AddChild(views->plain);
+	window->Show();
+}
+
+void RunWithTwoViews(const std::function<void(BWindow*, TwoViews&)>& script)
+{
+	TwoViews views;
+	TestApplication app([&] { ShowTwoViews(&views); });
+	quilvex_testing::RunApplication(&app, [&] {
+		BWindow* window = quilvex_testing::WaitForWindow(kTestTitle);
+		quilvex_testing::WaitUntilIdle(window);
+		script(window, views);
+		be_app_messenger.SendMessage(B_QUIT_REQUESTED);
+	});
+}
+
+TEST(WindowTest, ClickGoesToTheViewUnderItInItsCoordinates)
+{
+	RunWithTwoViews([](BWindow* window, TwoViews& views) {
+		quilvex_testing::SendMouseDown(window, BPoint(12, 34));
+		quilvex_testing::SendMouseDown(window, BPoint(319, 370),
+		                               B_SECONDARY_MOUSE_BUTTON);
+		// The plain view's default MouseDown does nothing.
+		quilvex_testing::SendMouseDown(window, BPoint(320, 10));
+		quilvex_testing::WaitUntilIdle(window);
+		std::vector<BPoint> expected = {BPoint(12, 34), BPoint(319, 370)};
+		EXPECT_EQ(Locked(window, [&] { return views.left->mouseDowns; }),
+		          expected);
+		EXPECT_EQ(Locked(window, [&] { return window->CurrentFocus(); }),
+		          nullptr);
+	});
+}
+
+TEST(WindowTest, KeysGoToTheFocusViewAndUnhandledOnesToTheDefaults)
+{
+	std::mutex mutex;
+	std::vector<std::pair<BView*, std::string>> defaultKeys;
+	std::vector<std::pair<BView*, uint32>> defaultMessages;
+	quilvex_testing::SetDefaultKeyDownObserver(
+	    [&](BView* view, const std::string& bytes) {
+		    std::lock_guard<std::mutex> guard(mutex);
+		    defaultKeys.emplace_back(view, bytes);
+	    });
+	quilvex_testing::SetDefaultMessageObserver(
+	    [&](BView* view, const BMessage& message) {
+		    std::lock_guard<std::mutex> guard(mutex);
+		    defaultMessages.emplace_back(view, message.what);
+	    });
+
+	RunWithTwoViews([&](BWindow* window, TwoViews& views) {
+		// Without a focus view the keys go nowhere.
+		quilvex_testing::SendKey(window, "a");
+		quilvex_testing::WaitUntilIdle(window);
+		window->Lock();
+		views.left->MakeFocus(true);
+		EXPECT_TRUE(views.left->IsFocus());
+		window->Unlock();
+		quilvex_testing::SendKey(window, "b");
+		quilvex_testing::WaitUntilIdle(window);
+		window->Lock();
+		views.plain->MakeFocus(true);
+		EXPECT_FALSE(views.left->IsFocus());
+		window->Unlock();
+		quilvex_testing::SendKey(window, "c");
+		BMessenger(views.plain).SendMessage('unkn');
+		BMessenger(views.left).SendMessage('unk2');
+		quilvex_testing::WaitUntilIdle(window);
+
+		std::vector<std::string> leftKeys = {"b"};
+		EXPECT_EQ(Locked(window, [&] { return views.left->keys; }), leftKeys);
+		std::lock_guard<std::mutex> guard(mutex);
+		std::vector<std::pair<BView*, std::string>> expectedKeys = {
+		    {views.plain, "c"}};
+		EXPECT_EQ(defaultKeys, expectedKeys);
+		std::vector<std::pair<BView*, uint32>> expectedMessages = {
+		    {views.plain, 'unkn'}, {views.left, 'unk2'}};
+		EXPECT_EQ(defaultMessages, expectedMessages);
+	});
+	quilvex_testing::SetDefaultKeyDownObserver(nullptr);
+	quilvex_testing::SetDefaultMessageObserver(nullptr);
 }
 
 } // namespace
