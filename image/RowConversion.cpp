@@ -113,34 +113,47 @@ void ConvertRowBaseline(const uint8* source, int32 count, uint32* destination,
 	}
 }
 
-// Eight pixels from pixel index on. A 24-bit step loads 16 bytes twice, 12
-// bytes apart, and so reads 4 bytes past its own 24.
+// A step converts kStepPixels pixels from pixel index on: 16 of 2 bytes,
+// which are spread at 16 bits a channel before they are widened, 8 of the
+// others. A 24-bit step loads 16 bytes twice, 12 bytes apart, and so reads
+// 4 bytes past its own 24.
+template <int32 kBytesPerPixel>
+const int32 kStepPixels = kBytesPerPixel == 2 ? 16 : 8;
 template <int32 kBytesPerPixel>
 const int32 kStepOverread = kBytesPerPixel == 3 ? 4 : 0;
+
+AVX2 ALWAYS_INLINE void Store(uint32* destination, __m256i words)
+{
+	_mm256_storeu_si256(
+	    reinterpret_cast<__m256i*>(destination),
+	    _mm256_or_si256(words, _mm256_set1_epi32(int(kOpaque))));
+}
 
 template <int32 kBytesPerPixel>
 AVX2 ALWAYS_INLINE void ConvertStep(const uint8* source, int32 index,
                                     uint32* destination)
 {
 	const uint8* pixels = source + index * kBytesPerPixel;
-	__m256i words;
 	if constexpr (kBytesPerPixel == 1) {
 		__m256i levels = _mm256_cvtepu8_epi32(
 		    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels)));
 		const __m256i spread = _mm256_setr_epi8(
 		    0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1, 0, 0, 0, -1,
 		    4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1);
-		words = _mm256_shuffle_epi8(levels, spread);
+		Store(destination + index, _mm256_shuffle_epi8(levels, spread));
 	} else if constexpr (kBytesPerPixel == 2) {
-		__m256i word = _mm256_cvtepu16_epi32(
-		    _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)));
-		__m256i blue = _mm256_and_si256(_mm256_slli_epi32(word, 3),
-		                                _mm256_set1_epi32(0xf8));
-		__m256i green = _mm256_and_si256(_mm256_slli_epi32(word, 6),
-		                                 _mm256_set1_epi32(0xf800));
-		__m256i red = _mm256_and_si256(_mm256_slli_epi32(word, 9),
-		                               _mm256_set1_epi32(0xf80000));
-		words = _mm256_or_si256(_mm256_or_si256(blue, green), red);
+		// Pixels 0-3 and 8-11 in the low lane, 4-7 and 12-15 in the high
+		// one, so that interleaving the halves of the pixels within each
+		// lane gives pixels 0-7, then 8-15.
+		__m256i word = _mm256_permute4x64_epi64(
+		    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels)), 0xd8);
+		const __m256i channel = _mm256_set1_epi16(0xf8);
+		__m256i blue = _mm256_and_si256(_mm256_slli_epi16(word, 3), channel);
+		__m256i green = _mm256_and_si256(_mm256_srli_epi16(word, 2), channel);
+		__m256i red = _mm256_and_si256(_mm256_srli_epi16(word, 7), channel);
+		__m256i low = _mm256_or_si256(blue, _mm256_slli_epi16(green, 8));
+		Store(destination + index, _mm256_unpacklo_epi16(low, red));
+		Store(destination + index + 8, _mm256_unpackhi_epi16(low, red));
 	} else if constexpr (kBytesPerPixel == 3) {
 		__m256i bytes =
 		    _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(pixels + 12),
@@ -148,13 +161,11 @@ AVX2 ALWAYS_INLINE void ConvertStep(const uint8* source, int32 index,
 		const __m256i spread = _mm256_setr_epi8(
 		    0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1,
 		    3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-		words = _mm256_shuffle_epi8(bytes, spread);
+		Store(destination + index, _mm256_shuffle_epi8(bytes, spread));
 	} else {
-		words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+		Store(destination + index,
+		      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels)));
 	}
-	_mm256_storeu_si256(
-	    reinterpret_cast<__m256i*>(destination + index),
-	    _mm256_or_si256(words, _mm256_set1_epi32(int(kOpaque))));
 }
 
 // The steps, then the pixels after the last step one by one; right to left,
@@ -163,7 +174,7 @@ template <int32 kBytesPerPixel>
 AVX2 void ConvertRowAvx2(const uint8* source, int32 count, uint32* destination,
                          WriteOrder order)
 {
-	const int32 kStep = 8;
+	const int32 kStep = kStepPixels<kBytesPerPixel>;
 	int32 stepped = SteppedPixels(count, kBytesPerPixel, kStep,
 	                              kStepOverread<kBytesPerPixel>);
 	if (order == WriteOrder::kLeftToRight) {
