@@ -1,8 +1,8 @@
 // The row conversion, chosen at run time: with AVX2, in explicit steps of
-// eight pixels; on the baseline x86-64 instruction set, in plain loops that
-// the compiler vectorises with SSE2, but for the 3-byte pixels, which no
-// compiler gathers well, in explicit SSE2 steps of four. Every path gives
-// exactly the same pixels.
+// eight or sixteen pixels; on the baseline x86-64 instruction set, in plain
+// loops that the compiler vectorises with SSE2, but for the 3-byte pixels,
+// which no compiler gathers well, in explicit SSE2 steps of four. Every path
+// gives exactly the same pixels.
 #include "RowConversion.h"
 
 #include <bit>

@@ -17,13 +17,12 @@ enum class WriteOrder { kLeftToRight, kRightToLeft };
 // that the colour space ignores is 0xff. Reads count * bytesPerPixel bytes
 // and nothing after them; the two areas must not overlap.
 void ConvertDataRow(const uint8* source, int32 count, int32 bytesPerPixel,
-                    uint32* destination,
-                    WriteOrder order = WriteOrder::kLeftToRight);
+                    uint32* destination, WriteOrder order);
 
 // The same on the baseline x86-64 instruction set alone, whatever the
 // processor has; ConvertDataRow uses it where the processor lacks AVX2.
 void ConvertDataRowBaseline(const uint8* source, int32 count,
                             int32 bytesPerPixel, uint32* destination,
-                            WriteOrder order = WriteOrder::kLeftToRight);
+                            WriteOrder order);
 
 #endif // ROW_CONVERSION_H
