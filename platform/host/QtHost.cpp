@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMessageBox>
+#include <QSettings>
 
 #include <deque>
 #include <mutex>
@@ -40,6 +41,8 @@ PostedCalls& ThePostedCalls()
 	static PostedCalls* calls = new PostedCalls;
 	return *calls;
 }
+
+const char kNoSettingsFolder[] = "/dev/null/settings";
 
 QApplication* sApplication = nullptr;
 std::atomic<bool> sApplicationWakePending{false};
@@ -174,6 +177,13 @@ void StartHost()
 {
 	sApplication = StartQtApplication();
 	sApplication->setQuitOnLastWindowClosed(false);
+	// The viewer keeps no settings between runs and writes no file, but
+	// Qt's file dialog keeps its history in the user's Qt settings. They are
+	// pointed into a folder that cannot exist, so that nothing is read from
+	// there and nothing is written.
+	for (QSettings::Scope scope :
+	     {QSettings::UserScope, QSettings::SystemScope})
+		QSettings::setPath(QSettings::NativeFormat, scope, kNoSettingsFolder);
 	QtHost* host = new QtHost;
 	// A wake that an earlier host dropped unrun must not hold this one up.
 	sApplicationWakePending = false;

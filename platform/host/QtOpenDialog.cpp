@@ -6,6 +6,7 @@
 #include "QtOpenDialog.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QDir>
 #include <QEvent>
@@ -54,6 +55,9 @@ QtOpenDialog::QtOpenDialog(std::shared_ptr<FilePanelCore> panel)
 	        [this](const QString& path) { _SendChosen(path); });
 	connect(this, &QDialog::finished, this, [this](int) {
 		_HidePopups();
+		// Without a window manager nobody else gives the keyboard back.
+		if (fReturnFocusTo != nullptr)
+			fReturnFocusTo->activateWindow();
 		fPanel->showing = false;
 		if (fClosing)
 			return;
@@ -71,6 +75,7 @@ void QtOpenDialog::Present()
 		return;
 	}
 	fPanel->showing = true;
+	fReturnFocusTo = QApplication::activeWindow();
 	// Modal to the application, without a nested event loop.
 	show();
 	raise();

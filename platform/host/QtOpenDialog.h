@@ -5,6 +5,7 @@
 #define QUILVEX_PLATFORM_QT_OPEN_DIALOG_H
 
 #include <QFileDialog>
+#include <QPointer>
 
 #include <memory>
 
@@ -36,6 +37,8 @@ private:
 
 	std::shared_ptr<FilePanelCore> fPanel;
 	bool fClosing;
+	// The window that had the keyboard when the dialog showed.
+	QPointer<QWidget> fReturnFocusTo;
 };
 
 } // namespace quilvex_platform

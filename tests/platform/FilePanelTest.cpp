@@ -69,6 +69,11 @@ protected:
 		char folder[] = "/tmp/quilvex-panel-XXXXXX";
 		ASSERT_NE(mkdtemp(folder), nullptr);
 		fFolder = folder;
+		// Where Qt's dialog would keep its history.
+		fHome = fFolder + "/home";
+		ASSERT_EQ(mkdir(fHome.c_str(), 0700), 0);
+		setenv("HOME", fHome.c_str(), 1);
+		unsetenv("XDG_CONFIG_HOME");
 	}
 
 	void TearDown() override
@@ -122,6 +127,7 @@ protected:
 	}
 
 	std::string fFolder;
+	std::string fHome;
 };
 
 TEST_F(FilePanelTest, OpenSendsTheEntryThenCancelAndLeavesNothingOnScreen)
@@ -151,6 +157,9 @@ TEST_F(FilePanelTest, OpenSendsTheEntryThenCancelAndLeavesNothingOnScreen)
 		EXPECT_EQ(Received(window, view).size(), 4u);
 		EXPECT_EQ(quilvex_testing::ShowingFilePanels(), 0);
 	});
+	// The dialog kept nothing for the next run.
+	std::string command = "test -z \"$(ls -A " + fHome + ")\"";
+	EXPECT_EQ(system(command.c_str()), 0) << "files in " << fHome;
 }
 
 TEST_F(FilePanelTest, CancelSendsOnlyCancel)
