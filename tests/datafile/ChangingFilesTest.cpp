@@ -48,8 +48,9 @@ TEST(ChangingFilesTest, EveryRedrawShowsTheFileAsItIsNow)
 			FILE* file = fopen(path.c_str(), "r+b");
 			ASSERT_NE(file, nullptr);
 			ASSERT_EQ(ftruncate(fileno(file), 0), 0);
-			if (!now.empty())
+			if (!now.empty()) {
 				ASSERT_EQ(fwrite(now.data(), 1, now.size(), file), now.size());
+			}
 			fclose(file);
 			Redraw(viewer);
 			EXPECT_EQ(viewer.Colours(), viewer.Expected(path));
