@@ -1,0 +1,90 @@
+// Faults around the window: a bitmap that cannot be had, and the window
+// closed while the panel or the alert is up, or while it is still busy.
+#include <gtest/gtest.h>
+
+#include <Bitmap.h>
+#include <FilePanel.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "QuilvexApp.h"
+#include "QuilvexView.h"
+#include "QuilvexWindow.h"
+#include "TemporaryFolder.h"
+#include "ViewerSession.h"
+
+namespace {
+
+TEST(WindowFaultsTest, BitmapThatCannotBeHadIsReplacedByTheNextResize)
+{
+	// The hooks run in the test's thread on a window that is never shown.
+	QuilvexApp app;
+	QuilvexWindow* window = new QuilvexWindow();
+	QuilvexView* view = new QuilvexView(window->Bounds());
+	window->AddChild(view);
+	window->DisplayBitmap = new BBitmap(view->Bounds(), B_RGB32);
+
+	// Far more memory than a bitmap may have.
+	view->FrameResized(29999, 29999);
+	ASSERT_NE(window->DisplayBitmap, nullptr);
+	EXPECT_FALSE(window->DisplayBitmap->IsValid());
+	// The decoder writes nothing into a bitmap without memory.
+	view->FillBitmapWithData(window->DisplayBitmap);
+
+	view->FrameResized(99, 49);
+	ASSERT_NE(window->DisplayBitmap, nullptr);
+	EXPECT_TRUE(window->DisplayBitmap->IsValid());
+	EXPECT_EQ(window->DisplayBitmap->Bounds(), BRect(0, 0, 99, 49));
+	window->Quit();
+}
+
+TEST(WindowFaultsTest, ClosingWhileThePanelIsOpenEndsTheProgram)
+{
+	RunViewer([](ViewerSession& viewer) {
+		for (int press = 0; press < 50; press++)
+			quilvex_testing::SendKey(viewer.Window(), "Insert");
+		quilvex_testing::WaitForFilePanel();
+		quilvex_testing::WaitUntilIdle(viewer.Window());
+		EXPECT_EQ(quilvex_testing::ShowingFilePanels(), 1);
+		viewer.Close();
+	});
+}
+
+TEST(WindowFaultsTest, ClosingWhileTheAlertIsUpEndsTheProgramAfterIt)
+{
+	TemporaryFolder folder;
+	std::string socketPath = folder.File("socket");
+	int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+	sockaddr_un address = {};
+	address.sun_family = AF_UNIX;
+	snprintf(address.sun_path, sizeof(address.sun_path), "%s",
+	         socketPath.c_str());
+	ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)),
+	          0);
+	close(fd);
+
+	RunViewer([&](ViewerSession& viewer) {
+		viewer.SendRef(socketPath);
+		quilvex_testing::WaitForAlert();
+		viewer.Close();
+		quilvex_testing::PressAlertButton(0);
+	});
+}
+
+TEST(WindowFaultsTest, ClosingDuringRedrawsOfALargeWindowEndsTheProgram)
+{
+	TemporaryFolder folder;
+	std::string path = folder.File("large.raw");
+	WriteWholeFile(path, PatternBytes(32 << 20, 41));
+	RunViewer([&](ViewerSession& viewer) {
+		viewer.Choose(path);
+		viewer.Key("4");
+		viewer.Resize(3000, 2000);
+		for (int press = 0; press < 30; press++)
+			quilvex_testing::SendKey(viewer.Window(), "Up");
+		viewer.Close();
+	});
+}
+
+} // namespace

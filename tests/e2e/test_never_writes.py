@@ -1,0 +1,120 @@
+"""The viewer writes nothing: a whole session of opens, keys, resizes, the
+dialog and Delete, run as a user who could write the files it views, leaves
+those files as they were and creates no file anywhere that user may write.
+A viewer ended by SIGTERM writes nothing either."""
+
+import hashlib
+import os
+import pwd
+import signal
+import tempfile
+
+from dialogs import open_file
+from picture import pattern
+from xsession import Failure, XSession, run_test, wait_for
+
+USER = "nobody"
+WRITABLE_PLACES = ["/tmp", "/var/tmp", "/dev/shm"]
+
+
+def fingerprint(path):
+    with open(path, "rb") as data:
+        digest = hashlib.sha256(data.read()).hexdigest()
+    status = os.stat(path)
+    return digest, status.st_mtime_ns, status.st_size
+
+
+def files_written_since(places, uid, since):
+    """Every file or folder of the user changed after the moment."""
+    found = []
+    for place in places:
+        for folder, folders, files in os.walk(place):
+            for name in folders + files:
+                path = os.path.join(folder, name)
+                try:
+                    status = os.lstat(path)
+                except FileNotFoundError:
+                    continue
+                if status.st_uid == uid and status.st_mtime_ns > since:
+                    found.append(path)
+    return found
+
+
+def session_of_use(viewer, folder, files):
+    session = XSession(viewer, user=USER if os.geteuid() == 0 else None)
+    try:
+        window = session.start_viewer()
+        open_file(session, window, files[0])
+        session.focus(window)
+        for key in ["End", "Up", "Prior", "period", "3", "v", "Home"]:
+            session.key(key)
+        session.resize(window, 900, 600)
+        open_file(session, window, files[1])
+        session.focus(window)
+        session.key("4", "Next", "Delete")
+        session.key("Insert")
+        session.key("Escape")
+        open_file(session, window, files[0])
+        session.focus(window)
+        session.key("alt+w")
+        session.wait_for_exit()
+        home, runtime = session.home, session.runtime
+    finally:
+        session.close()
+    return home, runtime
+
+
+def terminated_session(viewer, files):
+    session = XSession(viewer)
+    try:
+        window = session.start_viewer()
+        open_file(session, window, files[0])
+        session.process.send_signal(signal.SIGTERM)
+        status = session.process.wait(timeout=30)
+        if status not in (0, -signal.SIGTERM):
+            raise Failure("SIGTERM ended the viewer with status %d" % status)
+        left = os.listdir(session.home)
+        if left:
+            raise Failure("files left in the home folder: %s" % left)
+    finally:
+        session.close()
+
+
+def test(viewer):
+    folder = tempfile.mkdtemp(prefix="quilvex-e2e-writes-")
+    os.chmod(folder, 0o755)
+    files = []
+    for number in range(2):
+        path = os.path.join(folder, "view%d.raw" % number)
+        with open(path, "wb") as out:
+            out.write(pattern(1 << 20, seed=number + 3))
+        files.append(path)
+    if os.geteuid() == 0:
+        entry = pwd.getpwnam(USER)
+        for path in [folder] + files:
+            os.chown(path, entry.pw_uid, entry.pw_gid)
+        uid = entry.pw_uid
+    else:
+        uid = os.geteuid()
+    before = {path: fingerprint(path) for path in files}
+    start = max(os.stat(path).st_mtime_ns for path in files)
+
+    try:
+        session_of_use(viewer, folder, files)
+        for path in files:
+            if fingerprint(path) != before[path]:
+                raise Failure("the viewer changed " + path)
+        written = files_written_since(WRITABLE_PLACES + [folder], uid, start)
+        if written:
+            raise Failure("the viewer wrote: %s" % written)
+        terminated_session(viewer, files)
+        for path in files:
+            if fingerprint(path) != before[path]:
+                raise Failure("the viewer changed " + path)
+    finally:
+        for path in files:
+            os.remove(path)
+        os.rmdir(folder)
+
+
+run_test(test)
