@@ -39,7 +39,6 @@ public:
 	QtWindow* Window(int64 id) const;
 	void AddWindow(int64 id, QtWindow* window);
 	void DestroyWindow(int64 id);
-	const std::map<int64, QtWindow*>& Windows() const { return fWindows; }
 
 	struct ShownAlert
 	{

@@ -18,7 +18,6 @@ class QtOpenDialog : public QFileDialog
 public:
 	explicit QtOpenDialog(std::shared_ptr<FilePanelCore> panel);
 
-	const FilePanelCore& Panel() const { return *fPanel; }
 	// Shows the dialog, or brings it to the front when it shows already.
 	void Present();
 	// Closes it without a message: the panel is being deleted.

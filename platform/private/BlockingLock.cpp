@@ -41,16 +41,14 @@ bool BlockingLock::IsHeldByCaller() const
 	return fCount > 0 && fOwner == std::this_thread::get_id();
 }
 
-int32 BlockingLock::ReleaseAll()
+void BlockingLock::ReleaseAll()
 {
 	std::lock_guard<std::mutex> guard(fMutex);
 	if (fCount == 0 || fOwner != std::this_thread::get_id())
-		return 0;
-	int32 count = fCount;
+		return;
 	fCount = 0;
 	fOwner = std::thread::id();
 	fChanged.notify_all();
-	return count;
 }
 
 void BlockingLock::MarkGone()

@@ -21,8 +21,8 @@ public:
 	bool Acquire();
 	void Release();
 	bool IsHeldByCaller() const;
-	// Gives up every level that the caller holds and returns their count.
-	int32 ReleaseAll();
+	// Gives up every level that the caller holds.
+	void ReleaseAll();
 
 	// Refuses every later Acquire and wakes the waiting ones. The owner keeps
 	// holding it, so that the destructors that run next still see it held.
