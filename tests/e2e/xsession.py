@@ -14,7 +14,8 @@ import time
 
 IMPORT = "/usr/bin/import"
 CONVERT = "/usr/bin/convert"
-TIMEOUT = 30.0
+# Generous: a sanitizer build on a loaded machine starts slowly.
+TIMEOUT = 90.0
 WINDOW_ORIGIN = (30, 30)
 RUN_VIEWER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                           "..", "..", "scripts", "run-viewer")
@@ -136,11 +137,22 @@ class XSession:
             command = ["setpriv", "--reuid=%d" % entry.pw_uid,
                        "--regid=%d" % entry.pw_gid, "--clear-groups",
                        "--"] + command
+        # A file, not a pipe: a viewer that writes much to a pipe nobody
+        # reads yet would block.
+        self.errors = open(os.path.join(self.folder, "viewer-errors"), "w+b")
         self.process = subprocess.Popen(command, env=self.environment,
-                                        stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE)
-        self.window = self.wait_for_window("^Quilvex$")
+                                        stdout=subprocess.DEVNULL,
+                                        stderr=self.errors)
+        self.window = wait_for(self._viewer_window, "the viewer's window")
         return self.window
+
+    def _viewer_window(self):
+        if self.process.poll() is not None:
+            raise Failure("the viewer ended with status %d before its window "
+                          "showed: %s" % (self.process.returncode,
+                                          self.viewer_errors()))
+        found = self.windows("^Quilvex$")
+        return found[0] if found else None
 
     def windows(self, name):
         result = self.run("xdotool", "search", "--onlyvisible", "--name",
@@ -205,13 +217,17 @@ class XSession:
         """Waits for the viewer to end; a status other than 0 fails with
         what the viewer wrote on standard error."""
         try:
-            _, errors = self.process.communicate(timeout=TIMEOUT)
+            self.process.wait(timeout=TIMEOUT)
         except subprocess.TimeoutExpired:
             raise Failure("the viewer did not exit")
         if self.process.returncode != 0:
             raise Failure("the viewer exited with status %d: %s"
-                          % (self.process.returncode,
-                             errors.decode(errors="replace")[-4000:]))
+                          % (self.process.returncode, self.viewer_errors()))
+
+    def viewer_errors(self):
+        """The end of what the viewer wrote on standard error."""
+        self.errors.seek(0)
+        return self.errors.read().decode(errors="replace")[-4000:]
 
     def close(self):
         if self.process is not None and self.process.poll() is None:
