@@ -12,7 +12,8 @@ namespace quilvex_platform {
 struct LooperState;
 }
 
-class BLooper : public BHandler {
+class BLooper : public BHandler
+{
 public:
 	explicit BLooper(const char* name = nullptr);
 	virtual ~BLooper();

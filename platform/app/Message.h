@@ -12,7 +12,8 @@
 #include <Point.h>
 #include <SupportDefs.h>
 
-class BMessage {
+class BMessage
+{
 public:
 	BMessage();
 	explicit BMessage(uint32 what);
@@ -50,8 +51,8 @@ public:
 
 private:
 	typedef std::variant<int32, int64, float, bool, std::string, BPoint,
-		entry_ref, const void*>
-		Value;
+	                     entry_ref, const void*>
+	    Value;
 
 	status_t _Add(const char* name, Value value);
 	template <typename Type>

@@ -9,13 +9,14 @@ class BHandler;
 class BLooper;
 class BMessage;
 
-class BMessenger {
+class BMessenger
+{
 public:
 	BMessenger();
 	// Aimed at the handler in its looper, or at the looper itself when the
 	// handler is null. B_BAD_VALUE in result when neither gives a looper.
 	BMessenger(const BHandler* handler, const BLooper* looper = nullptr,
-		status_t* result = nullptr);
+	           status_t* result = nullptr);
 	BMessenger(const BMessenger& other);
 	BMessenger& operator=(const BMessenger& other);
 	~BMessenger();

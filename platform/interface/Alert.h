@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-class BAlert {
+class BAlert
+{
 public:
 	BAlert(const char* title, const char* text, const char* button0,
-		const char* button1 = nullptr, const char* button2 = nullptr,
-		button_width width = B_WIDTH_AS_USUAL,
-		alert_type type = B_INFO_ALERT);
+	       const char* button1 = nullptr, const char* button2 = nullptr,
+	       button_width width = B_WIDTH_AS_USUAL,
+	       alert_type type = B_INFO_ALERT);
 	virtual ~BAlert();
 
 	BAlert(const BAlert&) = delete;

@@ -13,15 +13,13 @@ namespace {
 
 const size_t kRowAlignment = 64;
 
-size_t
-PageSize()
+size_t PageSize()
 {
 	static const size_t pageSize = static_cast<size_t>(sysconf(_SC_PAGESIZE));
 	return pageSize;
 }
 
-size_t
-RoundUp(size_t value, size_t multiple)
+size_t RoundUp(size_t value, size_t multiple)
 {
 	return (value + multiple - 1) / multiple * multiple;
 }
@@ -29,15 +27,12 @@ RoundUp(size_t value, size_t multiple)
 // The mapping holds the pixel memory, rounded up to whole pages, then the
 // guard page. The pixels end as close to the guard page as the alignment
 // allows.
-size_t
-MappingLength(size_t bitsLength)
+size_t MappingLength(size_t bitsLength)
 {
-	return RoundUp(RoundUp(bitsLength, kRowAlignment), PageSize())
-		+ PageSize();
+	return RoundUp(RoundUp(bitsLength, kRowAlignment), PageSize()) + PageSize();
 }
 
-uint8*
-MappingStart(uint8* bits, size_t bitsLength)
+uint8* MappingStart(uint8* bits, size_t bitsLength)
 {
 	size_t dataPages = MappingLength(bitsLength) - PageSize();
 	return bits - (dataPages - RoundUp(bitsLength, kRowAlignment));
@@ -46,12 +41,9 @@ MappingStart(uint8* bits, size_t bitsLength)
 } // namespace
 
 BBitmap::BBitmap(BRect bounds, color_space space, bool acceptsViews,
-	bool needsContiguous)
-	: fBounds(bounds),
-	  fColorSpace(space),
-	  fBits(nullptr),
-	  fBitsLength(0),
-	  fBytesPerRow(0)
+                 bool needsContiguous)
+    : fBounds(bounds), fColorSpace(space), fBits(nullptr), fBitsLength(0),
+      fBytesPerRow(0)
 {
 	if (space != B_RGB32 || acceptsViews || needsContiguous)
 		return;
@@ -69,7 +61,7 @@ BBitmap::BBitmap(BRect bounds, color_space space, bool acceptsViews,
 	size_t bitsLength = static_cast<size_t>(length);
 	size_t mappingLength = MappingLength(bitsLength);
 	void* mapping = mmap(nullptr, mappingLength, PROT_READ | PROT_WRITE,
-		MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+	                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 	if (mapping == MAP_FAILED)
 		return;
 	uint8* guard = static_cast<uint8*>(mapping) + mappingLength - PageSize();
@@ -87,48 +79,41 @@ BBitmap::~BBitmap()
 {
 	if (fBits != nullptr) {
 		munmap(MappingStart(fBits, static_cast<size_t>(fBitsLength)),
-			MappingLength(static_cast<size_t>(fBitsLength)));
+		       MappingLength(static_cast<size_t>(fBitsLength)));
 	}
 }
 
-status_t
-BBitmap::InitCheck() const
+status_t BBitmap::InitCheck() const
 {
 	return fBits != nullptr ? B_OK : B_NO_MEMORY;
 }
 
-bool
-BBitmap::IsValid() const
+bool BBitmap::IsValid() const
 {
 	return fBits != nullptr;
 }
 
-BRect
-BBitmap::Bounds() const
+BRect BBitmap::Bounds() const
 {
 	return fBounds;
 }
 
-void*
-BBitmap::Bits() const
+void* BBitmap::Bits() const
 {
 	return fBits;
 }
 
-int32
-BBitmap::BitsLength() const
+int32 BBitmap::BitsLength() const
 {
 	return fBitsLength;
 }
 
-int32
-BBitmap::BytesPerRow() const
+int32 BBitmap::BytesPerRow() const
 {
 	return fBytesPerRow;
 }
 
-color_space
-BBitmap::ColorSpace() const
+color_space BBitmap::ColorSpace() const
 {
 	return fColorSpace;
 }

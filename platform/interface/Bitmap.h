@@ -5,14 +5,15 @@
 #include <GraphicsDefs.h>
 #include <Rect.h>
 
-class BBitmap {
+class BBitmap
+{
 public:
 	// A B_RGB32 bitmap of (width + 1) x (height + 1) pixels. When the memory
 	// cannot be had, the bitmap is invalid: Bits() is null and both lengths
 	// are 0. Child views and contiguous memory are not supported, so the two
 	// flags must be false.
 	BBitmap(BRect bounds, color_space space, bool acceptsViews = false,
-		bool needsContiguous = false);
+	        bool needsContiguous = false);
 	virtual ~BBitmap();
 
 	BBitmap(const BBitmap&) = delete;

@@ -4,7 +4,8 @@
 
 #include <SupportDefs.h>
 
-struct rgb_color {
+struct rgb_color
+{
 	uint8 red;
 	uint8 green;
 	uint8 blue;
@@ -12,8 +13,8 @@ struct rgb_color {
 
 	bool operator==(const rgb_color& other) const
 	{
-		return red == other.red && green == other.green
-			&& blue == other.blue && alpha == other.alpha;
+		return red == other.red && green == other.green && blue == other.blue &&
+		       alpha == other.alpha;
 	}
 };
 
@@ -26,7 +27,8 @@ enum color_space {
 	B_RGB32 = 8,
 };
 
-struct pattern {
+struct pattern
+{
 	uint8 data[8];
 };
 

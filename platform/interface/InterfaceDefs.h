@@ -86,7 +86,8 @@ enum alert_type {
 
 // Adjusts the spacing of DrawString's characters; the layer draws every
 // string with its natural spacing and accepts only a null delta.
-struct escapement_delta {
+struct escapement_delta
+{
 	float nonspace;
 	float space;
 };

@@ -2,7 +2,8 @@
 #ifndef _POINT_H
 #define _POINT_H
 
-class BPoint {
+class BPoint
+{
 public:
 	constexpr BPoint() : x(0), y(0) {}
 	constexpr BPoint(float x, float y) : x(x), y(y) {}

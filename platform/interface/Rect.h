@@ -6,11 +6,12 @@
 #include <Point.h>
 #include <SupportDefs.h>
 
-class BRect {
+class BRect
+{
 public:
 	constexpr BRect() : left(0), top(0), right(-1), bottom(-1) {}
 	constexpr BRect(float left, float top, float right, float bottom)
-		: left(left), top(top), right(right), bottom(bottom)
+	    : left(left), top(top), right(right), bottom(bottom)
 	{
 	}
 
@@ -23,8 +24,8 @@ public:
 
 	bool operator==(const BRect& other) const
 	{
-		return left == other.left && top == other.top && right == other.right
-			&& bottom == other.bottom;
+		return left == other.left && top == other.top && right == other.right &&
+		       bottom == other.bottom;
 	}
 
 	float left;

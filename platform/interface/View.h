@@ -14,9 +14,10 @@ class BWindow;
 namespace quilvex_platform {
 struct ViewState;
 struct WindowState;
-}
+} // namespace quilvex_platform
 
-class BView : public BHandler {
+class BView : public BHandler
+{
 public:
 	BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags);
 	virtual ~BView();
@@ -53,7 +54,8 @@ public:
 	void MovePenTo(float x, float y);
 	BPoint PenLocation() const;
 	void FillRect(BRect rect, pattern fill = B_SOLID_HIGH);
-	void DrawString(const char* string, const escapement_delta* delta = nullptr);
+	void DrawString(const char* string,
+	                const escapement_delta* delta = nullptr);
 	void DrawBitmap(const BBitmap* bitmap);
 
 	// Marks the whole view for redrawing by a later update of its window.

@@ -13,11 +13,12 @@ namespace quilvex_platform {
 struct WindowState;
 }
 
-class BWindow : public BLooper {
+class BWindow : public BLooper
+{
 public:
 	// Created hidden and locked by the calling thread.
 	BWindow(BRect frame, const char* title, window_type type, uint32 flags,
-		uint32 workspace = B_CURRENT_WORKSPACE);
+	        uint32 workspace = B_CURRENT_WORKSPACE);
 	virtual ~BWindow();
 
 	// The first Show starts the window's thread and unlocks the window.

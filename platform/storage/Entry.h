@@ -10,12 +10,13 @@
 
 class BPath;
 
-struct entry_ref {
+struct entry_ref
+{
 	entry_ref();
 	// The directory's path is kept beside its numbers, since Linux cannot
 	// turn a directory's number back into a path.
 	entry_ref(dev_t device, ino_t directory, const char* name,
-		const char* directoryPath);
+	          const char* directoryPath);
 
 	bool operator==(const entry_ref& other) const;
 
@@ -28,7 +29,8 @@ struct entry_ref {
 // The ref of a path's entry, without following a link in its last part.
 status_t get_ref_for_path(const char* path, entry_ref* ref);
 
-class BEntry {
+class BEntry
+{
 public:
 	BEntry();
 	// With traverse true a symbolic link stands for what it points to.

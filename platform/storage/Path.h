@@ -6,7 +6,8 @@
 
 #include <SupportDefs.h>
 
-class BPath {
+class BPath
+{
 public:
 	BPath();
 	explicit BPath(const char* path);

@@ -21,7 +21,8 @@ class BWindow;
 namespace quilvex_testing {
 
 // A copy of a presented frame: B_RGB32 words, rows top to bottom.
-struct Frame {
+struct Frame
+{
 	int32 width = 0;
 	int32 height = 0;
 	std::vector<uint32> pixels;
@@ -31,7 +32,8 @@ struct Frame {
 	uint32 Colour(int32 x, int32 y) const { return Pixel(x, y) & 0xffffff; }
 };
 
-struct AlertRecord {
+struct AlertRecord
+{
 	std::string title;
 	std::string text;
 	std::vector<std::string> buttons;
@@ -64,10 +66,10 @@ bool IsShowing(BWindow* window);
 // B_COMMAND_KEY (the Alt key). Delivered through the host's key map to the
 // window that has the keyboard focus.
 void SendKey(BWindow* window, const char* key, uint32 modifiers = 0,
-	bool autoRepeat = false);
+             bool autoRepeat = false);
 // A mouse button pressed and released at a point of the window's content.
 void SendMouseDown(BWindow* window, BPoint where,
-	uint32 buttons = B_PRIMARY_MOUSE_BUTTON);
+                   uint32 buttons = B_PRIMARY_MOUSE_BUTTON);
 // Resizes the native window's content area, as dragging its corner does.
 void ResizeWindow(BWindow* window, int32 width, int32 height);
 // The native window's close box.
@@ -88,9 +90,9 @@ int32 ShowingFilePanels();
 // handle; pass an empty function to remove one. They run in the thread that
 // called the hook.
 void SetDefaultKeyDownObserver(
-	std::function<void(BView* view, const std::string& bytes)> observer);
+    std::function<void(BView* view, const std::string& bytes)> observer);
 void SetDefaultMessageObserver(
-	std::function<void(BView* view, const BMessage& message)> observer);
+    std::function<void(BView* view, const BMessage& message)> observer);
 
 // Whether an update of the window is queued, and how many updates have run.
 // These need no running host.

@@ -20,15 +20,17 @@ namespace quilvex_platform {
 struct FilePanelState;
 }
 
-class BFilePanel {
+class BFilePanel
+{
 public:
 	// Only an open panel of files without multiple selection and a custom
 	// message or filter is supported.
-	BFilePanel(file_panel_mode mode = B_OPEN_PANEL, BMessenger* target = nullptr,
-		const entry_ref* directory = nullptr, uint32 nodeFlavors = 0,
-		bool allowMultipleSelection = true, BMessage* message = nullptr,
-		BRefFilter* filter = nullptr, bool modal = false,
-		bool hideWhenDone = true);
+	BFilePanel(file_panel_mode mode = B_OPEN_PANEL,
+	           BMessenger* target = nullptr,
+	           const entry_ref* directory = nullptr, uint32 nodeFlavors = 0,
+	           bool allowMultipleSelection = true, BMessage* message = nullptr,
+	           BRefFilter* filter = nullptr, bool modal = false,
+	           bool hideWhenDone = true);
 	virtual ~BFilePanel();
 
 	BFilePanel(const BFilePanel&) = delete;

@@ -6,8 +6,8 @@
 #include <View.h>
 #include <Window.h>
 
-#include "TemporaryFolder.h"
 #include "QuilvexView.h"
+#include "TemporaryFolder.h"
 #include "ViewerSession.h"
 
 namespace {
