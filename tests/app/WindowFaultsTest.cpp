@@ -4,13 +4,11 @@
 
 #include <Bitmap.h>
 #include <FilePanel.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include "QuilvexApp.h"
 #include "QuilvexView.h"
 #include "QuilvexWindow.h"
+#include "SpecialFiles.h"
 #include "TemporaryFolder.h"
 #include "ViewerSession.h"
 
@@ -54,15 +52,7 @@ TEST(WindowFaultsTest, ClosingWhileThePanelIsOpenEndsTheProgram)
 TEST(WindowFaultsTest, ClosingWhileTheAlertIsUpEndsTheProgramAfterIt)
 {
 	TemporaryFolder folder;
-	std::string socketPath = folder.File("socket");
-	int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-	sockaddr_un address = {};
-	address.sun_family = AF_UNIX;
-	snprintf(address.sun_path, sizeof(address.sun_path), "%s",
-	         socketPath.c_str());
-	ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)),
-	          0);
-	close(fd);
+	std::string socketPath = MakeSocket(folder.File("socket"));
 
 	RunViewer([&](ViewerSession& viewer) {
 		viewer.SendRef(socketPath);

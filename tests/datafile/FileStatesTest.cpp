@@ -6,10 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
+#include "SpecialFiles.h"
 #include "TemporaryFolder.h"
 #include "ViewerSession.h"
 
@@ -19,20 +17,6 @@ using quilvex_testing::AlertRecord;
 
 const uint32 kGrey = 0x7f7f7f;
 const uint32 kWhite = 0xffffff;
-
-// A socket's name opens for no one: the open fails with ENXIO even for root,
-// which no permission bit can make a file do.
-std::string MakeSocket(const std::string& path)
-{
-	int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-	sockaddr_un address = {};
-	address.sun_family = AF_UNIX;
-	strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-	EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)),
-	          0);
-	close(fd);
-	return path;
-}
 
 std::string OpenFailure(const std::string& path, int error)
 {
