@@ -16,6 +16,7 @@
 
 #include <cmath>
 
+#include "PipelineProbes.h"
 #include "QtKeyMap.h"
 #include "ScreenDump.h"
 #include "WindowCore.h"
@@ -59,11 +60,13 @@ QtWindow::QtWindow(std::shared_ptr<WindowCore> core, BRect frame)
 void QtWindow::TakeFrame()
 {
 	fCore->frames.TakeNewest();
+	MarkPipeline(PipelineStage::kFrameTaken, fCore->id, _ShownSequence());
 	update();
 }
 
 void QtWindow::paintEvent(QPaintEvent*)
 {
+	MarkPipeline(PipelineStage::kPaintStarted, fCore->id, _ShownSequence());
 	QPainter painter(this);
 	const FrameBuffer* shown = fCore->frames.Shown();
 	QRect shownRect;
@@ -80,6 +83,14 @@ void QtWindow::paintEvent(QPaintEvent*)
 	QRegion rest = QRegion(rect()) - QRegion(shownRect);
 	for (const QRect& part : rest)
 		painter.fillRect(part, kUnpaintedColor);
+	painter.end();
+	MarkPipeline(PipelineStage::kPaintEnded, fCore->id, _ShownSequence());
+}
+
+int64 QtWindow::_ShownSequence() const
+{
+	const FrameBuffer* shown = fCore->frames.Shown();
+	return shown != nullptr ? shown->sequence : 0;
 }
 
 void QtWindow::resizeEvent(QResizeEvent* event)
@@ -122,6 +133,7 @@ void QtWindow::keyPressEvent(QKeyEvent* event)
 		break;
 	}
 
+	MarkPipeline(PipelineStage::kKeyDelivered, fCore->id, fCore->updateCount);
 	fRepeatCount = event->isAutoRepeat() ? fRepeatCount + 1 : 0;
 	BMessage message(B_KEY_DOWN);
 	message.AddString("bytes", stroke.bytes.c_str());

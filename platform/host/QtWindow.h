@@ -33,6 +33,9 @@ protected:
 	bool focusNextPrevChild(bool next) override;
 
 private:
+	// The number of the frame shown, 0 before the first.
+	int64 _ShownSequence() const;
+
 	std::shared_ptr<WindowCore> fCore;
 	QSize fReportedSize;
 	int32 fRepeatCount;

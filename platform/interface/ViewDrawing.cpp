@@ -7,6 +7,7 @@
 
 #include "FramePainting.h"
 #include "Host.h"
+#include "PipelineProbes.h"
 #include "ProgrammingError.h"
 #include "ViewState.h"
 #include "WindowState.h"
@@ -97,6 +98,12 @@ void BView::DrawBitmap(const BBitmap* bitmap)
 	FrameBuffer* frame = WindowState::DrawingFrame(this, "BView::DrawBitmap()");
 	if (frame == nullptr || bitmap == nullptr || !bitmap->IsValid())
 		return;
+	// The frame being drawn is the one after the window's last update.
+	const quilvex_platform::WindowCore& core =
+	    *WindowState::Of(fViewState->window)->core;
+	int64 sequence = core.updateCount + 1;
+	quilvex_platform::MarkPipeline(
+	    quilvex_platform::PipelineStage::kDrawBitmapStarted, core.id, sequence);
 	int32 bytesPerRow = bitmap->BytesPerRow();
 	quilvex_platform::PixelRect corner = quilvex_platform::PixelsOf(
 	    BRect(fViewState->pen.x + fViewState->frame.left,
@@ -105,4 +112,6 @@ void BView::DrawBitmap(const BBitmap* bitmap)
 	    *frame, ViewClip(*fViewState), corner.left, corner.top,
 	    static_cast<const uint8*>(bitmap->Bits()), bytesPerRow, bytesPerRow / 4,
 	    bitmap->BitsLength() / bytesPerRow);
+	quilvex_platform::MarkPipeline(
+	    quilvex_platform::PipelineStage::kDrawBitmapEnded, core.id, sequence);
 }

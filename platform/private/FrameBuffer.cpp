@@ -1,31 +1,39 @@
-// The frame's memory comes zeroed from calloc, which for a large frame maps
-// fresh pages instead of clearing them.
+// The frame's memory is mapped straight from the kernel: it comes zeroed
+// without being cleared, and unmapping gives it back at once, whatever the
+// allocator's thresholds have become after frames of other sizes.
 #include "FrameBuffer.h"
 
-#include <cstdlib>
+#include <sys/mman.h>
 
 namespace quilvex_platform {
 
 namespace {
 
-uint32* AllocatePixels(int32 width, int32 height)
+size_t Length(int32 width, int32 height)
+{
+	return static_cast<size_t>(width) * height * sizeof(uint32);
+}
+
+uint32* MapPixels(int32 width, int32 height)
 {
 	if (width <= 0 || height <= 0)
 		return nullptr;
-	return static_cast<uint32*>(
-	    calloc(static_cast<size_t>(width) * height, sizeof(uint32)));
+	void* mapping = mmap(nullptr, Length(width, height), PROT_READ | PROT_WRITE,
+	                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+	return mapping != MAP_FAILED ? static_cast<uint32*>(mapping) : nullptr;
 }
 
 } // namespace
 
 FrameBuffer::FrameBuffer(int32 width, int32 height)
-    : width(width), height(height), pixels(AllocatePixels(width, height))
+    : width(width), height(height), pixels(MapPixels(width, height))
 {
 }
 
 FrameBuffer::~FrameBuffer()
 {
-	free(pixels);
+	if (pixels != nullptr)
+		munmap(pixels, Length(width, height));
 }
 
 } // namespace quilvex_platform

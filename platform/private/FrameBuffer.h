@@ -24,6 +24,8 @@ struct FrameBuffer
 	const int32 width;
 	const int32 height;
 	uint32* const pixels;
+	// The window's count of updates when this frame was drawn.
+	int64 sequence = 0;
 };
 
 } // namespace quilvex_platform

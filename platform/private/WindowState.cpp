@@ -12,6 +12,7 @@
 
 #include "FramePainting.h"
 #include "Host.h"
+#include "PipelineProbes.h"
 #include "ProgrammingError.h"
 #include "ViewState.h"
 
@@ -137,6 +138,8 @@ void WindowState::Update()
 {
 	// Cleared first, so that an Invalidate() during Draw asks for one more.
 	core->updatePending = false;
+	int64 sequence = core->updateCount + 1;
+	MarkPipeline(PipelineStage::kUpdateStarted, core->id, sequence);
 	FrameBuffer* buffer = Frame();
 	if (buffer != nullptr) {
 		_FillUncovered(*buffer);
@@ -150,9 +153,12 @@ void WindowState::Update()
 				view->Draw(view->Bounds());
 		}
 	}
-	core->updateCount++;
+	if (frameBuffer != nullptr)
+		frameBuffer->sequence = sequence;
+	core->updateCount = sequence;
 	if (core->frames.Present(frameBuffer))
 		HostFrameFinished(core->id);
+	MarkPipeline(PipelineStage::kFrameHandedOver, core->id, sequence);
 }
 
 void WindowState::Resize(const BMessage& message)
@@ -200,6 +206,7 @@ void WindowState::DeliverKeyDown(const BMessage& message)
 	if (focus == nullptr || message.FindString("bytes", &bytes) != B_OK)
 		return;
 	focus->KeyDown(bytes, static_cast<int32>(strlen(bytes)));
+	MarkPipeline(PipelineStage::kKeyHandled, core->id, core->updateCount);
 }
 
 void WindowState::DeliverMouseDown(const BMessage& message)

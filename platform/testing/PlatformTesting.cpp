@@ -29,6 +29,7 @@
 
 #include "AlertRequest.h"
 #include "Host.h"
+#include "PipelineProbes.h"
 #include "QtHost.h"
 #include "QtOpenDialog.h"
 #include "QtWindow.h"
@@ -570,6 +571,34 @@ int64 UpdateCount(BWindow* window)
 {
 	std::shared_ptr<WindowCore> core = quilvex_platform::FindWindowCore(window);
 	return core != nullptr ? core->updateCount.load() : 0;
+}
+
+int64 TakeMostWaitingMessages(BWindow* window)
+{
+	std::shared_ptr<WindowCore> core = quilvex_platform::FindWindowCore(window);
+	return core != nullptr ? core->looper->queue.TakeMostWaiting() : 0;
+}
+
+static_assert(static_cast<int32>(PipelineStage::kPaintEnded) ==
+              static_cast<int32>(quilvex_platform::PipelineStage::kPaintEnded));
+
+void SetPipelineListener(std::function<void(const PipelineMark& mark)> listener)
+{
+	if (!listener) {
+		quilvex_platform::SetPipelineListener(nullptr);
+		return;
+	}
+	quilvex_platform::SetPipelineListener(
+	    [listener](const quilvex_platform::PipelineMark& mark) {
+		    listener(PipelineMark{static_cast<PipelineStage>(mark.stage),
+		                          mark.window, mark.frame, mark.time});
+	    });
+}
+
+int64 WindowId(BWindow* window)
+{
+	std::shared_ptr<WindowCore> core = quilvex_platform::FindWindowCore(window);
+	return core != nullptr ? core->id : 0;
 }
 
 } // namespace quilvex_testing

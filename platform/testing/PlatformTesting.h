@@ -5,6 +5,7 @@
 #ifndef PLATFORM_TESTING_H
 #define PLATFORM_TESTING_H
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,6 +99,46 @@ void SetDefaultMessageObserver(
 // These need no running host.
 bool IsUpdatePending(BWindow* window);
 int64 UpdateCount(BWindow* window);
+
+// The most messages that waited at once in the window's queue since the
+// last call (or since the window's start); the count starts again from those
+// waiting now.
+int64 TakeMostWaitingMessages(BWindow* window);
+
+// The stages of a frame's road that the platform marks, in their order: the
+// host delivers a key to the window and the window's thread has handled it;
+// the window's update starts, a view's DrawBitmap starts and ends, and the
+// frame is handed to the host; the host takes it, starts painting it and has
+// painted it.
+enum class PipelineStage : int32 {
+	kKeyDelivered,
+	kKeyHandled,
+	kUpdateStarted,
+	kDrawBitmapStarted,
+	kDrawBitmapEnded,
+	kFrameHandedOver,
+	kFrameTaken,
+	kPaintStarted,
+	kPaintEnded,
+};
+
+struct PipelineMark
+{
+	PipelineStage stage;
+	// The window, as WindowId() names it.
+	int64 window;
+	// The frame's number: the window's UpdateCount once it is drawn. Marks
+	// of keys carry the count of updates finished when they came.
+	int64 frame;
+	std::chrono::steady_clock::time_point time;
+};
+
+// The listener runs in the thread that marks the stage, under a lock that
+// every mark takes, so it must be short; pass an empty function to remove
+// it. Without a listener the marks cost one load each.
+void SetPipelineListener(
+    std::function<void(const PipelineMark& mark)> listener);
+int64 WindowId(BWindow* window);
 
 } // namespace quilvex_testing
 
