@@ -1,0 +1,115 @@
+// The log keeps every mark of its window in the order the marks were made;
+// the platform makes them under one lock, so that order is their order.
+#include "PipelineLog.h"
+
+PipelineLog::PipelineLog(BWindow* window)
+    : fWindow(quilvex_testing::WindowId(window))
+{
+	fMarks.reserve(1 << 16);
+	quilvex_testing::SetPipelineListener(
+	    [this](const Mark& mark) { _Add(mark); });
+}
+
+PipelineLog::~PipelineLog()
+{
+	quilvex_testing::SetPipelineListener(nullptr);
+}
+
+void PipelineLog::Clear()
+{
+	std::lock_guard<std::mutex> guard(fMutex);
+	fMarks.clear();
+}
+
+std::vector<PipelineLog::Mark> PipelineLog::Marks()
+{
+	std::lock_guard<std::mutex> guard(fMutex);
+	return fMarks;
+}
+
+void PipelineLog::_Add(const Mark& mark)
+{
+	if (mark.window != fWindow)
+		return;
+	std::lock_guard<std::mutex> guard(fMutex);
+	fMarks.push_back(mark);
+	fChanged.notify_all();
+}
+
+std::optional<FrameRoad>
+PipelineLog::WaitForLastKeyShown(std::chrono::steady_clock::duration timeout)
+{
+	std::unique_lock<std::mutex> guard(fMutex);
+	std::optional<FrameRoad> road;
+	fChanged.wait_for(guard, timeout, [&] {
+		road = _LastKeyRoad();
+		return road.has_value();
+	});
+	return road;
+}
+
+std::optional<FrameRoad> PipelineLog::_LastKeyRoad() const
+{
+	// The last key handled, and the first update that started after it.
+	size_t handled = fMarks.size();
+	for (size_t i = fMarks.size(); i-- > 0;) {
+		if (fMarks[i].stage == Stage::kKeyHandled) {
+			handled = i;
+			break;
+		}
+	}
+	if (handled == fMarks.size())
+		return std::nullopt;
+	FrameRoad road;
+	bool delivered = false;
+	for (size_t i = handled; i-- > 0;) {
+		if (fMarks[i].stage == Stage::kKeyDelivered) {
+			road.keyDelivered = fMarks[i].time;
+			delivered = true;
+			break;
+		}
+	}
+	if (!delivered)
+		return std::nullopt;
+
+	// Any frame from the first update after the key on shows the key; the
+	// host may have taken a newer one before it painted that one.
+	int64 first = -1;
+	int64 painted = -1;
+	for (size_t i = handled + 1; i < fMarks.size() && painted < 0; i++) {
+		const Mark& mark = fMarks[i];
+		if (first < 0 && mark.stage == Stage::kUpdateStarted)
+			first = mark.frame;
+		if (first >= 0 && mark.stage == Stage::kPaintEnded &&
+		    mark.frame >= first) {
+			painted = mark.frame;
+		}
+	}
+	if (painted < 0)
+		return std::nullopt;
+
+	// Each stage of the painted frame at its first mark.
+	std::vector<bool> seen(static_cast<size_t>(Stage::kPaintEnded) + 1);
+	std::chrono::steady_clock::time_point* times[] = {
+	    nullptr,
+	    nullptr,
+	    &road.updateStarted,
+	    &road.drawBitmapStarted,
+	    &road.drawBitmapEnded,
+	    &road.handedOver,
+	    nullptr,
+	    &road.paintStarted,
+	    &road.paintEnded,
+	};
+	for (size_t i = handled + 1; i < fMarks.size(); i++) {
+		const Mark& mark = fMarks[i];
+		size_t stage = static_cast<size_t>(mark.stage);
+		if (mark.frame != painted || seen[stage] || times[stage] == nullptr)
+			continue;
+		*times[stage] = mark.time;
+		seen[stage] = true;
+		if (mark.stage == Stage::kPaintEnded)
+			break;
+	}
+	return road;
+}

@@ -1,0 +1,60 @@
+// The marks that the platform makes along a frame's road, collected for one
+// window while the log lives, with a wait for the frame that shows a key.
+#ifndef PIPELINE_LOG_H
+#define PIPELINE_LOG_H
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "PlatformTesting.h"
+
+class BWindow;
+
+// A frame's marks, from the key that asked for it to the end of its paint.
+struct FrameRoad
+{
+	std::chrono::steady_clock::time_point keyDelivered;
+	std::chrono::steady_clock::time_point updateStarted;
+	std::chrono::steady_clock::time_point drawBitmapStarted;
+	std::chrono::steady_clock::time_point drawBitmapEnded;
+	std::chrono::steady_clock::time_point handedOver;
+	std::chrono::steady_clock::time_point paintStarted;
+	std::chrono::steady_clock::time_point paintEnded;
+};
+
+class PipelineLog
+{
+public:
+	typedef quilvex_testing::PipelineMark Mark;
+	typedef quilvex_testing::PipelineStage Stage;
+
+	explicit PipelineLog(BWindow* window);
+	~PipelineLog();
+
+	PipelineLog(const PipelineLog&) = delete;
+	PipelineLog& operator=(const PipelineLog&) = delete;
+
+	void Clear();
+	// Waits until the host has painted the first frame drawn after the last
+	// key was handled, and gives the road of that frame from the last key's
+	// delivery on; nothing when it does not come within the timeout.
+	std::optional<FrameRoad>
+	WaitForLastKeyShown(std::chrono::steady_clock::duration timeout);
+	// The marks so far.
+	std::vector<Mark> Marks();
+
+private:
+	void _Add(const Mark& mark);
+	// The log's lock held.
+	std::optional<FrameRoad> _LastKeyRoad() const;
+
+	int64 fWindow;
+	std::mutex fMutex;
+	std::condition_variable fChanged;
+	std::vector<Mark> fMarks;
+};
+
+#endif // PIPELINE_LOG_H
