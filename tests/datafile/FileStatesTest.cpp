@@ -254,15 +254,27 @@ TEST_F(FileStatesTest, EmptyFileOpensAndShowsGrey)
 
 TEST_F(FileStatesTest, StrangeAndLongNamesAreShownAsTheyStand)
 {
-	// A directory opens for nobody as a data file, whatever its name.
-	std::string strange = fFolder.File("odd %s%n%x name\nwith \xff byte");
+	// Format characters, spaces, a newline and a byte that is not UTF-8:
+	// a file of that name opens, and a directory of that name is named in
+	// the alert as it stands.
+	const std::string name = "odd %s%n%x name\nwith \xff byte";
+	std::string file = MakeFile(name + ".raw", 200000, 12);
+	std::string strange = fFolder.File(name);
 	std::filesystem::create_directory(strange);
+	// A path of 4,000 bytes, near the system's limit of 4,096.
 	std::string deep = fFolder.Path();
-	while (deep.size() < 1500)
-		deep += "/" + std::string(100, 'd');
+	while (deep.size() + 101 < 4000)
+		deep.append("/").append(100, 'd');
+	deep.append("/");
+	deep.append(4000 - deep.size(), 'e');
 	std::filesystem::create_directories(deep);
+	ASSERT_EQ(deep.size(), 4000u);
 
 	RunViewer([&](ViewerSession& viewer) {
+		viewer.Choose(file);
+		EXPECT_TRUE(viewer.State().fileOpen);
+		EXPECT_EQ(viewer.Colours(), viewer.Expected(file));
+
 		viewer.SendRef(strange);
 		AlertRecord alert = quilvex_testing::WaitForAlert();
 		EXPECT_EQ(alert.text, OpenFailure(strange, EISDIR));
