@@ -2,8 +2,8 @@
 // host to the host's paint of the frame that shows it, for three view sizes
 // and every depth, with the file in the page cache; split into the wait for
 // the window's thread, the decode, DrawBitmap's copy into the window's
-// frame, the hand-off to the host and the host's paint. Beside it, in the
-// same run, memcpy of one frame's bytes.
+// frame, the hand-off to the host, the host's paint and its flush to the
+// native window. Beside it, in the same run, memcpy of one frame's bytes.
 #include <Window.h>
 #include <chrono>
 #include <cstdio>
@@ -87,7 +87,7 @@ void Measure(ViewerSession& session, const BenchmarkOptions& options,
 				if (i < 0)
 					continue;
 				samples.AddMicroseconds(prefix + "key_to_presented",
-				                        road->paintEnded - road->keyDelivered);
+				                        road->presented - road->keyDelivered);
 				samples.AddMicroseconds(prefix + "dispatch",
 				                        road->updateStarted -
 				                            road->keyDelivered);
@@ -102,6 +102,8 @@ void Measure(ViewerSession& session, const BenchmarkOptions& options,
 				                            road->drawBitmapEnded);
 				samples.AddMicroseconds(prefix + "paint",
 				                        road->paintEnded - road->paintStarted);
+				samples.AddMicroseconds(prefix + "flush",
+				                        road->presented - road->paintEnded);
 				samples.AddMicroseconds("pipeline/" + options.label + "/" +
 				                            sizeName + "/memcpy_frame",
 				                        copy);

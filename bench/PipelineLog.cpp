@@ -75,21 +75,21 @@ std::optional<FrameRoad> PipelineLog::_LastKeyRoad() const
 	// Any frame from the first update after the key on shows the key; the
 	// host may have taken a newer one before it painted that one.
 	int64 first = -1;
-	int64 painted = -1;
-	for (size_t i = handled + 1; i < fMarks.size() && painted < 0; i++) {
+	int64 presented = -1;
+	for (size_t i = handled + 1; i < fMarks.size() && presented < 0; i++) {
 		const Mark& mark = fMarks[i];
 		if (first < 0 && mark.stage == Stage::kUpdateStarted)
 			first = mark.frame;
-		if (first >= 0 && mark.stage == Stage::kPaintEnded &&
+		if (first >= 0 && mark.stage == Stage::kPresented &&
 		    mark.frame >= first) {
-			painted = mark.frame;
+			presented = mark.frame;
 		}
 	}
-	if (painted < 0)
+	if (presented < 0)
 		return std::nullopt;
 
-	// Each stage of the painted frame at its first mark.
-	std::vector<bool> seen(static_cast<size_t>(Stage::kPaintEnded) + 1);
+	// Each stage of the presented frame at its first mark.
+	std::vector<bool> seen(static_cast<size_t>(Stage::kPresented) + 1);
 	std::chrono::steady_clock::time_point* times[] = {
 	    nullptr,
 	    nullptr,
@@ -100,15 +100,16 @@ std::optional<FrameRoad> PipelineLog::_LastKeyRoad() const
 	    nullptr,
 	    &road.paintStarted,
 	    &road.paintEnded,
+	    &road.presented,
 	};
 	for (size_t i = handled + 1; i < fMarks.size(); i++) {
 		const Mark& mark = fMarks[i];
 		size_t stage = static_cast<size_t>(mark.stage);
-		if (mark.frame != painted || seen[stage] || times[stage] == nullptr)
+		if (mark.frame != presented || seen[stage] || times[stage] == nullptr)
 			continue;
 		*times[stage] = mark.time;
 		seen[stage] = true;
-		if (mark.stage == Stage::kPaintEnded)
+		if (mark.stage == Stage::kPresented)
 			break;
 	}
 	return road;

@@ -23,6 +23,7 @@ struct FrameRoad
 	std::chrono::steady_clock::time_point handedOver;
 	std::chrono::steady_clock::time_point paintStarted;
 	std::chrono::steady_clock::time_point paintEnded;
+	std::chrono::steady_clock::time_point presented;
 };
 
 class PipelineLog
@@ -38,7 +39,7 @@ public:
 	PipelineLog& operator=(const PipelineLog&) = delete;
 
 	void Clear();
-	// Waits until the host has painted the first frame drawn after the last
+	// Waits until the host has presented the first frame drawn after the last
 	// key was handled, and gives the road of that frame from the last key's
 	// delivery on; nothing when it does not come within the timeout.
 	std::optional<FrameRoad>

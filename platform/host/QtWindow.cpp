@@ -61,7 +61,20 @@ void QtWindow::TakeFrame()
 {
 	fCore->frames.TakeNewest();
 	MarkPipeline(PipelineStage::kFrameTaken, fCore->id, _ShownSequence());
-	update();
+	// Painted at once rather than at a later update request, which would
+	// leave the frame unseen for one more trip through the event queue. The
+	// frames finished meanwhile wait in the exchange, and the next call takes
+	// only the newest of them.
+	repaint();
+}
+
+bool QtWindow::event(QEvent* event)
+{
+	if (event->type() != QEvent::UpdateRequest)
+		return QWidget::event(event);
+	bool handled = QWidget::event(event);
+	MarkPipeline(PipelineStage::kPresented, fCore->id, _ShownSequence());
+	return handled;
 }
 
 void QtWindow::paintEvent(QPaintEvent*)

@@ -24,6 +24,8 @@ public:
 	void TakeFrame();
 
 protected:
+	// Marks when an update request has painted the frame and flushed it.
+	bool event(QEvent* event) override;
 	void paintEvent(QPaintEvent* event) override;
 	void resizeEvent(QResizeEvent* event) override;
 	void closeEvent(QCloseEvent* event) override;

@@ -21,6 +21,7 @@ enum class PipelineStage : int32 {
 	kFrameTaken,
 	kPaintStarted,
 	kPaintEnded,
+	kPresented,
 };
 
 struct PipelineMark

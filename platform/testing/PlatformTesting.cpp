@@ -579,8 +579,8 @@ int64 TakeMostWaitingMessages(BWindow* window)
 	return core != nullptr ? core->looper->queue.TakeMostWaiting() : 0;
 }
 
-static_assert(static_cast<int32>(PipelineStage::kPaintEnded) ==
-              static_cast<int32>(quilvex_platform::PipelineStage::kPaintEnded));
+static_assert(static_cast<int32>(PipelineStage::kPresented) ==
+              static_cast<int32>(quilvex_platform::PipelineStage::kPresented));
 
 void SetPipelineListener(std::function<void(const PipelineMark& mark)> listener)
 {

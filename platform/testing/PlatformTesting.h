@@ -108,8 +108,8 @@ int64 TakeMostWaitingMessages(BWindow* window);
 // The stages of a frame's road that the platform marks, in their order: the
 // host delivers a key to the window and the window's thread has handled it;
 // the window's update starts, a view's DrawBitmap starts and ends, and the
-// frame is handed to the host; the host takes it, starts painting it and has
-// painted it.
+// frame is handed to the host; the host takes it, starts painting it, has
+// painted it, and has flushed it to the native window.
 enum class PipelineStage : int32 {
 	kKeyDelivered,
 	kKeyHandled,
@@ -120,6 +120,7 @@ enum class PipelineStage : int32 {
 	kFrameTaken,
 	kPaintStarted,
 	kPaintEnded,
+	kPresented,
 };
 
 struct PipelineMark
