@@ -122,8 +122,8 @@ void Run(ViewerSession& session, const std::string& path,
 	            kPresses / std::chrono::duration<double>(pressing).count(),
 	            "count");
 	samples.Add("keyrepeat/lost_presses", static_cast<double>(lost), "count");
-	samples.Add("keyrepeat/final_frame_wrong_pixels", static_cast<double>(wrong),
-	            "count");
+	samples.Add("keyrepeat/final_frame_wrong_pixels",
+	            static_cast<double>(wrong), "count");
 }
 
 } // namespace
@@ -133,8 +133,8 @@ int main(int argc, char** argv)
 	BenchmarkOptions options = ParseBenchmarkOptions(argc, argv);
 	TemporaryFolder folder;
 	std::string path = folder.File("data");
-	WriteWholeFile(path, PatternBytes(size_t(kWidth) * kDepth *
-	                                  (kHeight + kPresses + 1)));
+	WriteWholeFile(
+	    path, PatternBytes(size_t(kWidth) * kDepth * (kHeight + kPresses + 1)));
 	// Read once, so that the page cache holds it.
 	ReadWholeFile(path);
 

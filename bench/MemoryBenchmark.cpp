@@ -81,8 +81,8 @@ int main(int argc, char** argv)
 
 		samples.Add("memory/rss_after_100_redraws", afterFirst, "MiB");
 		samples.Add("memory/rss_after_10000_redraws", afterAll, "MiB");
-		samples.Add("memory/growth_100_to_10000_redraws",
-		            afterAll - afterFirst, "MiB");
+		samples.Add("memory/growth_100_to_10000_redraws", afterAll - afterFirst,
+		            "MiB");
 		samples.Add("memory/rss_after_1000_resizes", afterResizes, "MiB");
 		samples.Add("memory/growth_over_1000_resizes", afterResizes - afterAll,
 		            "MiB");

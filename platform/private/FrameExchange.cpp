@@ -17,11 +17,21 @@ bool FrameExchange::Present(std::unique_ptr<FrameBuffer>& frame)
 
 void FrameExchange::TakeNewest()
 {
+	// Given back after the lock, so that the window never waits for it.
+	std::unique_ptr<FrameBuffer> stale;
 	std::lock_guard<std::mutex> guard(fMutex);
 	fNoticePending = false;
 	if (fWaitingIsNew) {
 		fWaiting.swap(fShown);
 		fWaitingIsNew = false;
+		// The window draws at the size of its newest frame, so one of
+		// another size would only be thrown away later while it holds
+		// memory.
+		if (fWaiting != nullptr && fShown != nullptr &&
+		    (fWaiting->width != fShown->width ||
+		     fWaiting->height != fShown->height)) {
+			stale = std::move(fWaiting);
+		}
 	}
 }
 

@@ -158,6 +158,13 @@ void WindowState::Update()
 	core->updateCount = sequence;
 	if (core->frames.Present(frameBuffer))
 		HostFrameFinished(core->id);
+	// What comes back is a frame that the host showed before a resize, or
+	// one it never took; one of the old size would hold its memory until
+	// the next update threw it away.
+	if (frameBuffer != nullptr &&
+	    (frameBuffer->width != frame.IntegerWidth() + 1 ||
+	     frameBuffer->height != frame.IntegerHeight() + 1))
+		frameBuffer.reset();
 	MarkPipeline(PipelineStage::kFrameHandedOver, core->id, sequence);
 }
 
