@@ -11,7 +11,6 @@
 #include <QSettings>
 
 #include <deque>
-#include <malloc.h>
 #include <mutex>
 #include <thread>
 
@@ -44,8 +43,6 @@ PostedCalls& ThePostedCalls()
 }
 
 const char kNoSettingsFolder[] = "/dev/null/settings";
-// The allocator's own starting threshold.
-const int kLargeAllocation = 128 * 1024;
 
 QApplication* sApplication = nullptr;
 std::atomic<bool> sApplicationWakePending{false};
@@ -178,12 +175,6 @@ std::vector<QtOpenDialog*> QtHost::Dialogs() const
 
 void StartHost()
 {
-	// The host's images of a window's contents are as large as the window
-	// and are made anew at every resize. With its threshold fixed, the
-	// allocator maps each of them on its own and gives it back at once when
-	// it is freed; left to move, the threshold rises after the first large
-	// block is freed, and later ones stay in the heap after they are gone.
-	mallopt(M_MMAP_THRESHOLD, kLargeAllocation);
 	sApplication = StartQtApplication();
 	sApplication->setQuitOnLastWindowClosed(false);
 	// The viewer keeps no settings between runs and writes no file, but

@@ -15,6 +15,7 @@
 #include <Message.h>
 
 #include <cmath>
+#include <malloc.h>
 
 #include "PipelineProbes.h"
 #include "QtKeyMap.h"
@@ -66,6 +67,18 @@ void QtWindow::TakeFrame()
 	// frames finished meanwhile wait in the exchange, and the next call takes
 	// only the newest of them.
 	repaint();
+
+	// Qt's images of the window's contents are as large as the window, and
+	// a resize frees them; the allocator, which keeps freed memory for
+	// later, is told to give it back, so that memory follows the window's
+	// size down again.
+	const FrameBuffer* shown = fCore->frames.Shown();
+	QSize painted =
+	    shown != nullptr ? QSize(shown->width, shown->height) : QSize();
+	if (painted != fPaintedSize) {
+		fPaintedSize = painted;
+		malloc_trim(0);
+	}
 }
 
 bool QtWindow::event(QEvent* event)

@@ -41,6 +41,8 @@ private:
 	std::shared_ptr<WindowCore> fCore;
 	QSize fReportedSize;
 	int32 fRepeatCount;
+	// The size of the frame painted last.
+	QSize fPaintedSize;
 };
 
 } // namespace quilvex_platform
