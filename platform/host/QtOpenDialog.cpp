@@ -1,8 +1,10 @@
 // The open dialog. Qt's own dialog keeps its path-completion list open after
 // a typed path and Return, over the picture and with the keyboard; the list
 // is hidden whenever the dialog hides, and hidden again should it show up
-// later. Named pipes, sockets and devices are neither listed nor accepted,
-// since opening one could block the reader.
+// later. Whether the list is up when Return comes depends on how fast the
+// folder loaded, so Return on a list where nothing is chosen opens the typed
+// path at once, as it does without the list. Named pipes, sockets and devices
+// are neither listed nor accepted, since opening one could block the reader.
 #include "QtOpenDialog.h"
 
 #include <QAbstractItemView>
@@ -12,6 +14,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 
 #include <AppDefs.h>
 #include <Entry.h>
@@ -113,6 +116,16 @@ void QtOpenDialog::accept()
 
 bool QtOpenDialog::eventFilter(QObject* watched, QEvent* event)
 {
+	if (event->type() == QEvent::KeyPress && isVisible()) {
+		int key = static_cast<QKeyEvent*>(event)->key();
+		QAbstractItemView* list = qobject_cast<QAbstractItemView*>(watched);
+		if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+		    list != nullptr && !list->currentIndex().isValid()) {
+			list->hide();
+			accept();
+			return true;
+		}
+	}
 	// A completion list that shows while the dialog is hidden, after the
 	// directory it completes in has loaded, goes again at once.
 	if (event->type() == QEvent::Show && !isVisible()) {

@@ -18,8 +18,8 @@ def open_file(session, main_window, path):
     session.focus(dialog)
     session.type(path)
     session.key("Return")
-    wait_for(lambda: dialog not in session.windows("."),
-             "the open dialog to close")
+    session.wait_for_picture(lambda shot: dialog not in session.windows("."),
+                             "the open dialog to close")
 
 
 def dismiss_alert(session, title):

@@ -25,10 +25,14 @@ def fingerprint(path):
 
 
 def files_written_since(places, uid, since):
-    """Every file or folder of the user changed after the moment."""
+    """Every file or folder of the user changed after the moment. The
+    scratch folders of end-to-end tests running beside this one are left
+    out: their own home folders are made for the same user."""
     found = []
     for place in places:
         for folder, folders, files in os.walk(place):
+            folders[:] = [name for name in folders
+                          if not name.startswith("quilvex-e2e-")]
             for name in folders + files:
                 path = os.path.join(folder, name)
                 try:
@@ -40,7 +44,11 @@ def files_written_since(places, uid, since):
     return found
 
 
-def session_of_use(viewer, folder, files):
+def session_uid():
+    return pwd.getpwnam(USER).pw_uid if os.geteuid() == 0 else os.geteuid()
+
+
+def session_of_use(viewer, files, start):
     session = XSession(viewer, user=USER if os.geteuid() == 0 else None)
     try:
         window = session.start_viewer()
@@ -58,10 +66,12 @@ def session_of_use(viewer, folder, files):
         session.focus(window)
         session.key("alt+w")
         session.wait_for_exit()
-        home, runtime = session.home, session.runtime
+        written = files_written_since([session.home, session.runtime],
+                                      session_uid(), start)
+        if written:
+            raise Failure("the viewer wrote: %s" % written)
     finally:
         session.close()
-    return home, runtime
 
 
 def terminated_session(viewer, files):
@@ -89,18 +99,15 @@ def test(viewer):
         with open(path, "wb") as out:
             out.write(pattern(1 << 20, seed=number + 3))
         files.append(path)
+    uid = session_uid()
     if os.geteuid() == 0:
-        entry = pwd.getpwnam(USER)
         for path in [folder] + files:
-            os.chown(path, entry.pw_uid, entry.pw_gid)
-        uid = entry.pw_uid
-    else:
-        uid = os.geteuid()
+            os.chown(path, uid, pwd.getpwnam(USER).pw_gid)
     before = {path: fingerprint(path) for path in files}
     start = max(os.stat(path).st_mtime_ns for path in files)
 
     try:
-        session_of_use(viewer, folder, files)
+        session_of_use(viewer, files, start)
         for path in files:
             if fingerprint(path) != before[path]:
                 raise Failure("the viewer changed " + path)

@@ -6,6 +6,7 @@ time and hopes."""
 
 import os
 import pwd
+import random
 import shutil
 import subprocess
 import sys
@@ -104,22 +105,41 @@ class XSession:
         return path
 
     def _start_server(self, size):
-        read_end, write_end = os.pipe()
-        # -ac lets the unprivileged viewer of a test connect too.
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             "%dx%dx24" % size, "-nolisten", "tcp", "-ac"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        with os.fdopen(read_end, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    raise Failure("Xvfb did not start")
-                number += chunk
-        return ":" + number.decode().strip()
+        # Each server takes a display number of its own through Xvfb's lock
+        # file; a number that another server holds makes Xvfb exit, and the
+        # next one is tried. (Xvfb's own -displayfd choice races when tests
+        # start servers side by side.)
+        numbers = random.Random(os.getpid()).sample(range(100, 1000), 40)
+        for number in numbers:
+            display = ":%d" % number
+            self.server = subprocess.Popen(
+                # -ac lets the unprivileged viewer of a test connect too;
+                # -noreset keeps the server from resetting, and refusing
+                # connections meanwhile, when its last client leaves.
+                ["Xvfb", display, "-screen", "0", "%dx%dx24" % size,
+                 "-nolisten", "tcp", "-ac", "-noreset"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if self._server_answers(display):
+                return display
+        raise Failure("Xvfb did not start")
+
+    def _server_answers(self, display):
+        """True once our server answers on the display; false when it has
+        exited, for then the number belongs to another server."""
+        environment = dict(os.environ, DISPLAY=display)
+
+        def state():
+            if self.server.poll() is not None:
+                return "gone"
+            probe = subprocess.run(["xdotool", "getdisplaygeometry"],
+                                   env=environment, capture_output=True,
+                                   timeout=TIMEOUT)
+            if probe.returncode != 0:
+                return None
+            # The answer may have come from another server while ours was
+            # still deciding that the number is taken.
+            return "gone" if self.server.poll() is not None else "up"
+        return wait_for(state, "Xvfb on " + display) == "up"
 
     def run(self, *arguments, check=True):
         """Runs an X client on the display and returns what it printed."""
