@@ -27,7 +27,8 @@ struct ViewSize
 };
 
 const ViewSize kViewSizes[] = {{641, 371}, {1920, 1080}, {3840, 2160}};
-const int32 kWarmUpKeys = 3;
+// Keys before the timed ones, so that the frames and the caches are in use.
+const int32 kWarmUpKeys = 20;
 const std::chrono::seconds kFrameTimeout(20);
 
 typedef std::chrono::steady_clock Clock;
