@@ -4,34 +4,15 @@
 #define QUILVEX_PLATFORM_PIPELINE_PROBES_H
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 
+#include <PipelineMarks.h>
 #include <SupportDefs.h>
 
 namespace quilvex_platform {
 
-enum class PipelineStage : int32 {
-	kKeyDelivered,
-	kKeyHandled,
-	kUpdateStarted,
-	kDrawBitmapStarted,
-	kDrawBitmapEnded,
-	kFrameHandedOver,
-	kFrameTaken,
-	kPaintStarted,
-	kPaintEnded,
-	kPresented,
-};
-
-struct PipelineMark
-{
-	PipelineStage stage;
-	int64 window;
-	// The frame's number: the window's count of updates once it is drawn.
-	int64 frame;
-	std::chrono::steady_clock::time_point time;
-};
+using quilvex_testing::PipelineMark;
+using quilvex_testing::PipelineStage;
 
 typedef std::function<void(const PipelineMark& mark)> PipelineListener;
 

@@ -579,20 +579,9 @@ int64 TakeMostWaitingMessages(BWindow* window)
 	return core != nullptr ? core->looper->queue.TakeMostWaiting() : 0;
 }
 
-static_assert(static_cast<int32>(PipelineStage::kPresented) ==
-              static_cast<int32>(quilvex_platform::PipelineStage::kPresented));
-
 void SetPipelineListener(std::function<void(const PipelineMark& mark)> listener)
 {
-	if (!listener) {
-		quilvex_platform::SetPipelineListener(nullptr);
-		return;
-	}
-	quilvex_platform::SetPipelineListener(
-	    [listener](const quilvex_platform::PipelineMark& mark) {
-		    listener(PipelineMark{static_cast<PipelineStage>(mark.stage),
-		                          mark.window, mark.frame, mark.time});
-	    });
+	quilvex_platform::SetPipelineListener(std::move(listener));
 }
 
 int64 WindowId(BWindow* window)

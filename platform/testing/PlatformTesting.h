@@ -5,12 +5,12 @@
 #ifndef PLATFORM_TESTING_H
 #define PLATFORM_TESTING_H
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <InterfaceDefs.h>
+#include <PipelineMarks.h>
 #include <Point.h>
 #include <SupportDefs.h>
 
@@ -104,35 +104,6 @@ int64 UpdateCount(BWindow* window);
 // last call (or since the window's start); the count starts again from those
 // waiting now.
 int64 TakeMostWaitingMessages(BWindow* window);
-
-// The stages of a frame's road that the platform marks, in their order: the
-// host delivers a key to the window and the window's thread has handled it;
-// the window's update starts, a view's DrawBitmap starts and ends, and the
-// frame is handed to the host; the host takes it, starts painting it, has
-// painted it, and has flushed it to the native window.
-enum class PipelineStage : int32 {
-	kKeyDelivered,
-	kKeyHandled,
-	kUpdateStarted,
-	kDrawBitmapStarted,
-	kDrawBitmapEnded,
-	kFrameHandedOver,
-	kFrameTaken,
-	kPaintStarted,
-	kPaintEnded,
-	kPresented,
-};
-
-struct PipelineMark
-{
-	PipelineStage stage;
-	// The window, as WindowId() names it.
-	int64 window;
-	// The frame's number: the window's UpdateCount once it is drawn. Marks
-	// of keys carry the count of updates finished when they came.
-	int64 frame;
-	std::chrono::steady_clock::time_point time;
-};
 
 // The listener runs in the thread that marks the stage, under a lock that
 // every mark takes, so it must be short; pass an empty function to remove
