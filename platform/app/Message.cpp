@@ -40,6 +40,16 @@ status_t BMessage::_Find(const char* name, int32 index,
 	return B_OK;
 }
 
+template <typename Type>
+status_t BMessage::_FindCopy(const char* name, int32 index, Type* value) const
+{
+	const Type* found;
+	status_t status = _Find(name, index, &found);
+	if (status == B_OK)
+		*value = *found;
+	return status;
+}
+
 status_t BMessage::AddInt32(const char* name, int32 value)
 {
 	return _Add(name, value);
@@ -91,38 +101,22 @@ status_t BMessage::FindInt32(const char* name, int32* value) const
 
 status_t BMessage::FindInt32(const char* name, int32 index, int32* value) const
 {
-	const int32* found;
-	status_t status = _Find(name, index, &found);
-	if (status == B_OK)
-		*value = *found;
-	return status;
+	return _FindCopy(name, index, value);
 }
 
 status_t BMessage::FindInt64(const char* name, int64* value) const
 {
-	const int64* found;
-	status_t status = _Find(name, 0, &found);
-	if (status == B_OK)
-		*value = *found;
-	return status;
+	return _FindCopy(name, 0, value);
 }
 
 status_t BMessage::FindFloat(const char* name, float* value) const
 {
-	const float* found;
-	status_t status = _Find(name, 0, &found);
-	if (status == B_OK)
-		*value = *found;
-	return status;
+	return _FindCopy(name, 0, value);
 }
 
 status_t BMessage::FindBool(const char* name, bool* value) const
 {
-	const bool* found;
-	status_t status = _Find(name, 0, &found);
-	if (status == B_OK)
-		*value = *found;
-	return status;
+	return _FindCopy(name, 0, value);
 }
 
 status_t BMessage::FindString(const char* name, const char** value) const
@@ -136,11 +130,7 @@ status_t BMessage::FindString(const char* name, const char** value) const
 
 status_t BMessage::FindPoint(const char* name, BPoint* value) const
 {
-	const BPoint* found;
-	status_t status = _Find(name, 0, &found);
-	if (status == B_OK)
-		*value = *found;
-	return status;
+	return _FindCopy(name, 0, value);
 }
 
 status_t BMessage::FindRef(const char* name, entry_ref* ref) const
@@ -150,11 +140,7 @@ status_t BMessage::FindRef(const char* name, entry_ref* ref) const
 
 status_t BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 {
-	const entry_ref* found;
-	status_t status = _Find(name, index, &found);
-	if (status == B_OK)
-		*ref = *found;
-	return status;
+	return _FindCopy(name, index, ref);
 }
 
 status_t BMessage::FindPointer(const char* name, void** pointer) const

@@ -57,6 +57,9 @@ private:
 	status_t _Add(const char* name, Value value);
 	template <typename Type>
 	status_t _Find(const char* name, int32 index, const Type** value) const;
+	// _Find, copying the value out.
+	template <typename Type>
+	status_t _FindCopy(const char* name, int32 index, Type* value) const;
 
 	std::map<std::string, std::vector<Value>> fFields;
 };
