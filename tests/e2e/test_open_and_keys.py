@@ -2,11 +2,8 @@
 it decoded exactly, step every key with the picture checked after each,
 resize, and go back to the help screen with Delete."""
 
-import os
-import tempfile
-
-from dialogs import open_file
-from picture import decode, is_help_screen, pattern
+from picture import is_help_screen
+from scenes import PatternFile, expect_picture, show_file
 from xsession import Failure, XSession, run_test
 
 # Each key with what it does to (width, bytes per pixel, flip, offset).
@@ -27,25 +24,15 @@ STEPS = [
 ]
 
 
-def expect_picture(session, window, data, state, what):
-    x, y, width, height = session.geometry(window)
-    expected = decode(data, width, height, *state)
-    session.wait_for_picture(
-        lambda shot: shot.region(x, y, width, height) == expected, what)
-
-
 def test(viewer):
-    folder = tempfile.mkdtemp(prefix="quilvex-e2e-data-")
-    path = os.path.join(folder, "picture.raw")
-    data = pattern(3 * 1024 * 1024)
-    with open(path, "wb") as out:
-        out.write(data)
+    with PatternFile(3 * 1024 * 1024) as file:
+        run_session(viewer, file.data, file.path)
 
+
+def run_session(viewer, data, path):
     session = XSession(viewer)
     try:
-        window = session.start_viewer()
-        open_file(session, window, path)
-        session.focus(window)
+        window = show_file(session, path)
         state = (640, 2, True, 0)
         expect_picture(session, window, data, state, "the opened file")
 
@@ -68,8 +55,6 @@ def test(viewer):
             "the help screen after Delete")
     finally:
         session.close()
-        os.remove(path)
-        os.rmdir(folder)
 
 
 run_test(test)

@@ -4,10 +4,8 @@ changes nothing in the viewer."""
 
 import os
 import subprocess
-import tempfile
 
-from dialogs import open_file
-from picture import decode, pattern
+from scenes import PatternFile, expect_picture, show_file
 from xsession import CONVERT, Failure, Screenshot, XSession, run_test, wait_for
 
 
@@ -18,23 +16,18 @@ def read_png(path):
 
 
 def test(viewer):
-    folder = tempfile.mkdtemp(prefix="quilvex-e2e-dump-")
-    path = os.path.join(folder, "picture.raw")
-    data = pattern(2 * 1024 * 1024, seed=5)
-    with open(path, "wb") as out:
-        out.write(data)
+    with PatternFile(2 * 1024 * 1024, seed=5) as file:
+        run_session(viewer, file.data, file.path)
 
+
+def run_session(viewer, data, path):
     session = XSession(viewer)
     try:
-        window = session.start_viewer()
-        open_file(session, window, path)
-        session.focus(window)
+        window = show_file(session, path)
         session.key("Up")
         x, y, width, height = session.geometry(window)
-        expected = decode(data, width, height, 640, 2, True, 1280)
-        session.wait_for_picture(
-            lambda shot: shot.region(x, y, width, height) == expected,
-            "the picture")
+        expected = expect_picture(session, window, data,
+                                  (640, 2, True, 1280), "the picture")
 
         def dump(number):
             session.key("Print")
@@ -62,14 +55,10 @@ def test(viewer):
         if shot.region(x, y, width, height) != expected:
             raise Failure("Print Screen changed the picture")
         session.key("Up")
-        expected = decode(data, width, height, 640, 2, True, 2560)
-        session.wait_for_picture(
-            lambda shot: shot.region(x, y, width, height) == expected,
-            "the picture one row on")
+        expect_picture(session, window, data, (640, 2, True, 2560),
+                       "the picture one row on")
     finally:
         session.close()
-        os.remove(path)
-        os.rmdir(folder)
 
 
 def _try_read(name):

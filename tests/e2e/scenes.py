@@ -1,0 +1,45 @@
+"""Steps that the end-to-end tests share: a file of pattern bytes, the
+viewer showing it, and waiting for the picture that it must show."""
+
+import os
+import shutil
+import tempfile
+
+from dialogs import open_file
+from picture import decode, pattern
+
+
+class PatternFile:
+    """A file of pattern bytes in a folder of its own, removed at the end."""
+
+    def __init__(self, size, seed=1):
+        self.folder = tempfile.mkdtemp(prefix="quilvex-e2e-data-")
+        self.path = os.path.join(self.folder, "picture.raw")
+        self.data = pattern(size, seed)
+        with open(self.path, "wb") as out:
+            out.write(self.data)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def show_file(session, path):
+    """Starts the viewer, opens the file in the dialog and gives the
+    viewer's window the keyboard; returns the window."""
+    window = session.start_viewer()
+    open_file(session, window, path)
+    session.focus(window)
+    return window
+
+
+def expect_picture(session, window, data, state, what):
+    """Waits until the window shows the file's decode with the parameters
+    (width, bytes per pixel, flip, offset); returns that picture."""
+    x, y, width, height = session.geometry(window)
+    expected = decode(data, width, height, *state)
+    session.wait_for_picture(
+        lambda shot: shot.region(x, y, width, height) == expected, what)
+    return expected
