@@ -64,6 +64,9 @@ BBitmap::BBitmap(BRect bounds, color_space space, bool acceptsViews,
 	                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 	if (mapping == MAP_FAILED)
 		return;
+	// A whole-view bitmap spans thousands of small pages; on large pages the
+	// decode and the copy into the window's frame miss the TLB far less.
+	madvise(mapping, mappingLength, MADV_HUGEPAGE);
 	uint8* guard = static_cast<uint8*>(mapping) + mappingLength - PageSize();
 	if (mprotect(guard, PageSize(), PROT_NONE) != 0) {
 		munmap(mapping, mappingLength);

@@ -20,7 +20,11 @@ uint32* MapPixels(int32 width, int32 height)
 		return nullptr;
 	void* mapping = mmap(nullptr, Length(width, height), PROT_READ | PROT_WRITE,
 	                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-	return mapping != MAP_FAILED ? static_cast<uint32*>(mapping) : nullptr;
+	if (mapping == MAP_FAILED)
+		return nullptr;
+	// Large pages, as for bitmaps: each frame is written and read whole.
+	madvise(mapping, Length(width, height), MADV_HUGEPAGE);
+	return static_cast<uint32*>(mapping);
 }
 
 } // namespace
