@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <emmintrin.h>
 
 namespace quilvex_platform {
 
@@ -13,6 +15,10 @@ namespace {
 const uint32 kOpaque = 0xff000000;
 // Far outside of every frame, and exact as a float.
 const int32 kCoordinateLimit = 1 << 30;
+// Copies at least this large go past the caches: the frame is read next by
+// the display, not by this thread, and its lines would only push out the
+// data that the next decode reads.
+const size_t kStreamingCopyBytes = 1 << 20;
 
 int32 PixelCoordinate(float value)
 {
@@ -22,6 +28,28 @@ int32 PixelCoordinate(float value)
 	if (!(value < kCoordinateLimit))
 		return kCoordinateLimit;
 	return static_cast<int32>(std::floor(value));
+}
+
+void CopyRow(uint32* destination, const uint32* source, int32 count)
+{
+	for (int32 i = 0; i < count; i++)
+		destination[i] = source[i] | kOpaque;
+}
+
+void StreamRow(uint32* destination, const uint32* source, int32 count)
+{
+	int32 i = 0;
+	for (; i < count && reinterpret_cast<uintptr_t>(destination + i) % 16 != 0;
+	     i++)
+		destination[i] = source[i] | kOpaque;
+	const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+	for (; i + 4 <= count; i += 4) {
+		__m128i pixels =
+		    _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+		_mm_stream_si128(reinterpret_cast<__m128i*>(destination + i),
+		                 _mm_or_si128(pixels, opaque));
+	}
+	CopyRow(destination + i, source + i, count - i);
 }
 
 } // namespace
@@ -76,15 +104,23 @@ void CopyPixels(FrameBuffer& frame, PixelRect clip, int32 x, int32 y,
 	if (target.IsEmpty())
 		return;
 	int32 count = target.right - target.left + 1;
+	bool streaming = static_cast<size_t>(count) * sizeof(uint32) *
+	                     (target.bottom - target.top + 1) >=
+	                 kStreamingCopyBytes;
 	for (int32 row = target.top; row <= target.bottom; row++) {
 		const uint32* source =
 		    reinterpret_cast<const uint32*>(
 		        bits + static_cast<size_t>(row - y) * bytesPerRow) +
 		    (target.left - x);
 		uint32* destination = frame.Row(row) + target.left;
-		for (int32 i = 0; i < count; i++)
-			destination[i] = source[i] | kOpaque;
+		if (streaming)
+			StreamRow(destination, source, count);
+		else
+			CopyRow(destination, source, count);
 	}
+	// The streamed lines reach memory before the frame is handed over.
+	if (streaming)
+		_mm_sfence();
 }
 
 } // namespace quilvex_platform

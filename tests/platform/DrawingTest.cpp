@@ -183,6 +183,52 @@ TEST(DrawingTest, DrawBitmapCopiesUnscaledAtThePenClippedToTheView)
 	});
 }
 
+// Copies of a megabyte and more take another road into the frame; rows of
+// 1001 pixels start at every alignment.
+TEST(DrawingTest, LargeBitmapsAreCopiedExactlyAtAnyAlignment)
+{
+	const int32 width = 1001;
+	const int32 height = 700;
+	BBitmap bitmap(BRect(0, 0, width - 1, height - 1), B_RGB32);
+	ASSERT_TRUE(bitmap.IsValid());
+	auto pattern = [](int32 x, int32 y) {
+		return uint32(y * 4099 + x * 7) & 0xffffff;
+	};
+	for (int32 y = 0; y < height; y++) {
+		uint32* row = reinterpret_cast<uint32*>(
+		    static_cast<uint8*>(bitmap.Bits()) + y * bitmap.BytesPerRow());
+		for (int32 x = 0; x < width; x++)
+			row[x] = pattern(x, y);
+	}
+
+	RunWithWindow([&](BWindow* window, RecordingView* view) {
+		quilvex_testing::ResizeWindow(window, width, height);
+		quilvex_testing::WaitUntilIdle(window);
+		for (BPoint pen : {BPoint(0, 0), BPoint(1, 2), BPoint(-3, -1)}) {
+			SCOPED_TRACE(testing::Message() << pen.x << "," << pen.y);
+			quilvex_testing::Frame frame =
+			    Drawn(window, view, [&](RecordingView* drawing) {
+				    drawing->MovePenTo(pen);
+				    drawing->DrawBitmap(&bitmap);
+			    });
+			ASSERT_EQ(frame.width, width);
+			ASSERT_EQ(frame.height, height);
+			int64 wrong = 0;
+			for (int32 y = 0; y < height; y++) {
+				for (int32 x = 0; x < width; x++) {
+					int32 fromX = x - int32(pen.x);
+					int32 fromY = y - int32(pen.y);
+					bool covered = fromX >= 0 && fromX < width && fromY >= 0 &&
+					               fromY < height;
+					uint32 expected = covered ? pattern(fromX, fromY) : kWhite;
+					wrong += frame.Colour(x, y) != expected;
+				}
+			}
+			EXPECT_EQ(wrong, 0);
+		}
+	});
+}
+
 TEST(DrawingTest, DrawStringDrawsFromThePenInTheHighColourAndMovesIt)
 {
 	RunSideBySide([](BWindow* window, SideBySide& views) {
