@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "AlertRequest.h"
+#include "FramePresenter.h"
 #include "Host.h"
 #include "QtApplicationStart.h"
 #include "QtOpenDialog.h"
@@ -115,6 +116,14 @@ QtWindow* QtHost::Window(int64 id) const
 	return found != fWindows.end() ? found->second : nullptr;
 }
 
+std::vector<QtWindow*> QtHost::Windows() const
+{
+	std::vector<QtWindow*> windows;
+	for (const auto& entry : fWindows)
+		windows.push_back(entry.second);
+	return windows;
+}
+
 void QtHost::AddWindow(int64 id, QtWindow* window)
 {
 	fWindows[id] = window;
@@ -184,6 +193,7 @@ void StartHost()
 	for (QSettings::Scope scope :
 	     {QSettings::UserScope, QSettings::SystemScope})
 		QSettings::setPath(QSettings::NativeFormat, scope, kNoSettingsFolder);
+	ChooseFramePresentation();
 	QtHost* host = new QtHost;
 	// A wake that an earlier host dropped unrun must not hold this one up.
 	sApplicationWakePending = false;
@@ -222,6 +232,7 @@ void StopHost()
 		posted.wakePosted = false;
 	}
 	delete host;
+	EndFramePresentation();
 	delete sApplication;
 	sApplication = nullptr;
 }

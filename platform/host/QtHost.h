@@ -39,6 +39,7 @@ public:
 	QtWindow* Window(int64 id) const;
 	void AddWindow(int64 id, QtWindow* window);
 	void DestroyWindow(int64 id);
+	std::vector<QtWindow*> Windows() const;
 
 	struct ShownAlert
 	{

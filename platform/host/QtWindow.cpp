@@ -1,6 +1,8 @@
-// The native window. It paints the shown frame as it stands, one frame
-// pixel to one logical pixel and without smoothing when the display scales,
-// and never asks the window to draw: exposing it only repaints the frame.
+// The native window. It shows the shown frame as it stands, one frame pixel
+// to one logical pixel, and never asks the window to draw: exposing it only
+// shows the frame again. Where the display reads frames from their memory
+// the frame goes there as it is; elsewhere Qt paints it, without smoothing
+// when the display scales.
 #include "QtWindow.h"
 
 #include <QCloseEvent>
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <malloc.h>
 
+#include "FramePresenter.h"
 #include "PipelineProbes.h"
 #include "QtKeyMap.h"
 #include "ScreenDump.h"
@@ -56,17 +59,32 @@ QtWindow::QtWindow(std::shared_ptr<WindowCore> core, BRect frame)
 	int32 top = static_cast<int32>(std::floor(frame.top));
 	fReportedSize = QSize(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
 	setGeometry(QRect(QPoint(left, top), fReportedSize));
+	fPresenter = MakeFramePresenter(*this);
+	if (fPresenter != nullptr)
+		setAttribute(Qt::WA_PaintOnScreen);
 }
+
+QtWindow::~QtWindow() = default;
 
 void QtWindow::TakeFrame()
 {
+	// The frame shown until now goes back to the window to be drawn over.
+	if (fPresenter != nullptr)
+		fPresenter->FinishReading();
 	fCore->frames.TakeNewest();
 	MarkPipeline(PipelineStage::kFrameTaken, fCore->id, _ShownSequence());
-	// Painted at once rather than at a later update request, which would
+	// Shown at once rather than at a later update request, which would
 	// leave the frame unseen for one more trip through the event queue. The
 	// frames finished meanwhile wait in the exchange, and the next call takes
 	// only the newest of them.
-	repaint();
+	if (fPresenter != nullptr) {
+		MarkPipeline(PipelineStage::kPaintStarted, fCore->id, _ShownSequence());
+		fPresenter->Show(fCore->frames.Shown(), width(), height());
+		MarkPipeline(PipelineStage::kPaintEnded, fCore->id, _ShownSequence());
+		MarkPipeline(PipelineStage::kPresented, fCore->id, _ShownSequence());
+	} else {
+		repaint();
+	}
 
 	// Qt's images of the window's contents are as large as the window, and
 	// a resize frees them; the allocator, which keeps freed memory for
@@ -90,8 +108,27 @@ bool QtWindow::event(QEvent* event)
 	return handled;
 }
 
+QImage QtWindow::FrameMissingFromScreen() const
+{
+	const FrameBuffer* shown = fCore->frames.Shown();
+	if (fPresenter == nullptr || fPresenter->IsOnScreen() || shown == nullptr ||
+	    shown->pixels == nullptr)
+		return QImage();
+	return QImage(reinterpret_cast<const uchar*>(shown->pixels), shown->width,
+	              shown->height, shown->BytesPerRow(), QImage::Format_RGB32);
+}
+
+QPaintEngine* QtWindow::paintEngine() const
+{
+	return fPresenter != nullptr ? nullptr : QWidget::paintEngine();
+}
+
 void QtWindow::paintEvent(QPaintEvent*)
 {
+	if (fPresenter != nullptr) {
+		fPresenter->Show(fCore->frames.Shown(), width(), height());
+		return;
+	}
 	MarkPipeline(PipelineStage::kPaintStarted, fCore->id, _ShownSequence());
 	QPainter painter(this);
 	const FrameBuffer* shown = fCore->frames.Shown();

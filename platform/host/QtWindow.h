@@ -3,6 +3,7 @@
 #ifndef QUILVEX_PLATFORM_QT_WINDOW_H
 #define QUILVEX_PLATFORM_QT_WINDOW_H
 
+#include <QImage>
 #include <QSize>
 #include <QWidget>
 
@@ -12,21 +13,28 @@
 
 namespace quilvex_platform {
 
+class FramePresenter;
 struct WindowCore;
 
 class QtWindow : public QWidget
 {
 public:
 	QtWindow(std::shared_ptr<WindowCore> core, BRect frame);
+	~QtWindow() override;
 
 	WindowCore& Core() const { return *fCore; }
 	// Shows the newest frame that the window's thread has finished.
 	void TakeFrame();
+	// The shown frame, when a picture of the screen would not show it; a
+	// null image otherwise. The image wraps the frame until the next one.
+	QImage FrameMissingFromScreen() const;
 
 protected:
 	// Marks when an update request has painted the frame and flushed it.
 	bool event(QEvent* event) override;
 	void paintEvent(QPaintEvent* event) override;
+	// None where the display reads the frame itself: Qt paints nothing.
+	QPaintEngine* paintEngine() const override;
 	void resizeEvent(QResizeEvent* event) override;
 	void closeEvent(QCloseEvent* event) override;
 	void keyPressEvent(QKeyEvent* event) override;
@@ -39,6 +47,8 @@ private:
 	int64 _ShownSequence() const;
 
 	std::shared_ptr<WindowCore> fCore;
+	// Null when Qt paints the frame.
+	std::unique_ptr<FramePresenter> fPresenter;
 	QSize fReportedSize;
 	int32 fRepeatCount;
 	// The size of the frame painted last.

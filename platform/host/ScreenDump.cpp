@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
@@ -19,16 +20,41 @@
 #include <string>
 #include <unistd.h>
 
+#include "QtHost.h"
+#include "QtWindow.h"
+
 namespace quilvex_platform {
 
 namespace {
+
+// Where no screen shows the windows' frames, as offscreen, the picture of
+// the screen gets them laid over it where the windows are.
+QImage WithFramesMissingFromScreen(QImage screen, QPoint screenOrigin)
+{
+	QtHost* host = QtHost::Instance();
+	if (host == nullptr)
+		return screen;
+	screen.convertTo(QImage::Format_RGB32);
+	QPainter painter(&screen);
+	for (QtWindow* window : host->Windows()) {
+		QImage frame = window->FrameMissingFromScreen();
+		if (window->isVisible() && !frame.isNull()) {
+			QRect shown = QRect(QPoint(), frame.size())
+			                  .intersected(QRect(QPoint(), window->size()));
+			painter.drawImage(window->geometry().topLeft() - screenOrigin,
+			                  frame, shown);
+		}
+	}
+	return screen;
+}
 
 QImage GrabScreen()
 {
 	if (QScreen* screen = QGuiApplication::primaryScreen()) {
 		QPixmap pixmap = screen->grabWindow(0);
 		if (!pixmap.isNull())
-			return pixmap.toImage();
+			return WithFramesMissingFromScreen(pixmap.toImage(),
+			                                   screen->geometry().topLeft());
 	}
 	if (QWidget* window = QApplication::activeWindow())
 		return window->grab().toImage();

@@ -1,6 +1,8 @@
 """A person's session: open a file in the real dialog by typing its path, see
 it decoded exactly, step every key with the picture checked after each,
-resize, and go back to the help screen with Delete."""
+resize, and go back to the help screen with Delete; on an X server that
+reads the viewer's frames from shared memory, and on one without that
+extension, where Qt paints them."""
 
 from picture import is_help_screen
 from scenes import PatternFile, expect_picture, show_file
@@ -26,11 +28,12 @@ STEPS = [
 
 def test(viewer):
     with PatternFile(3 * 1024 * 1024) as file:
-        run_session(viewer, file.data, file.path)
+        for server_arguments in ((), ("-extension", "MIT-SHM")):
+            run_session(viewer, file.data, file.path, server_arguments)
 
 
-def run_session(viewer, data, path):
-    session = XSession(viewer)
+def run_session(viewer, data, path, server_arguments):
+    session = XSession(viewer, server_arguments=server_arguments)
     try:
         window = show_file(session, path)
         state = (640, 2, True, 0)

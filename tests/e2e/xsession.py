@@ -79,14 +79,15 @@ class Screenshot:
 class XSession:
     """Xvfb with the viewer started on it, as `make run` starts it."""
 
-    def __init__(self, viewer, user=None, size=(1280, 1024)):
+    def __init__(self, viewer, user=None, size=(1280, 1024),
+                 server_arguments=()):
         self.viewer = viewer
         self.user = user
         self.folder = tempfile.mkdtemp(prefix="quilvex-e2e-")
         os.chmod(self.folder, 0o755)
         self.home = self._private_folder("home")
         self.runtime = self._private_folder("runtime")
-        self.display = self._start_server(size)
+        self.display = self._start_server(size, server_arguments)
         self.environment = dict(os.environ)
         for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
                      "QT_QPA_PLATFORMTHEME", "SESSION_MANAGER"):
@@ -104,7 +105,7 @@ class XSession:
             os.chown(path, entry.pw_uid, entry.pw_gid)
         return path
 
-    def _start_server(self, size):
+    def _start_server(self, size, arguments):
         # Each server takes a display number of its own through Xvfb's lock
         # file; a number that another server holds makes Xvfb exit, and the
         # next one is tried. (Xvfb's own -displayfd choice races when tests
@@ -117,7 +118,7 @@ class XSession:
                 # -noreset keeps the server from resetting, and refusing
                 # connections meanwhile, when its last client leaves.
                 ["Xvfb", display, "-screen", "0", "%dx%dx24" % size,
-                 "-nolisten", "tcp", "-ac", "-noreset"],
+                 "-nolisten", "tcp", "-ac", "-noreset", *arguments],
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             if self._server_answers(display):
                 return display

@@ -3,6 +3,9 @@
 // and reports a failure in one line.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -69,6 +72,32 @@ TEST_F(ScreenDumpTest, PrintScreenTakesTheFirstFreeNumberAndOverwritesNothing)
 		EXPECT_EQ(dump.substr(0, kPngSignature.size()), kPngSignature);
 	}
 	EXPECT_FALSE(Exists(fHome + "/screen4.png"));
+}
+
+// Offscreen no screen holds the window's frame, and the dump lays it over
+// the picture of the screen where the window is.
+TEST_F(ScreenDumpTest, TheDumpShowsTheWindowsFrameAtItsPlace)
+{
+	RunWithWindow([&](BWindow* window, RecordingView* view) {
+		window->Lock();
+		view->onDraw = [](RecordingView* drawing) {
+			drawing->SetLowColor(rgb_color{200, 0, 0, 255});
+			drawing->FillRect(drawing->Bounds(), B_SOLID_LOW);
+		};
+		view->Invalidate();
+		window->Unlock();
+		quilvex_testing::WaitUntilIdle(window);
+		quilvex_testing::SendKey(window, "Print");
+		quilvex_testing::WaitUntilIdle(window);
+	});
+	QImage dump(QString::fromStdString(fHome + "/screen1.png"));
+	ASSERT_FALSE(dump.isNull());
+	const QColor red(200, 0, 0);
+	// The content area is (30, 30)-(670, 400).
+	EXPECT_EQ(dump.pixelColor(30, 30), red);
+	EXPECT_EQ(dump.pixelColor(670, 400), red);
+	EXPECT_NE(dump.pixelColor(29, 30), red);
+	EXPECT_NE(dump.pixelColor(671, 400), red);
 }
 
 TEST_F(ScreenDumpTest, FailureToWriteIsOneLineOnStandardError)

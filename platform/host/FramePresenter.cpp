@@ -1,0 +1,49 @@
+// The choice of presentation. On X the server copies each frame from
+// memory shared with it; offscreen there is no screen to copy it to, and the
+// frame, once the host has it, is what the window shows.
+#include "FramePresenter.h"
+
+#include <QGuiApplication>
+#include <QString>
+
+#include "FrameBuffer.h"
+#include "XShmPresenter.h"
+
+namespace quilvex_platform {
+
+namespace {
+
+class OffscreenPresenter : public FramePresenter
+{
+public:
+	void FinishReading() override {}
+	void Show(const FrameBuffer*, int32, int32) override {}
+	bool IsOnScreen() const override { return false; }
+};
+
+bool IsOffscreen()
+{
+	return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+} // namespace
+
+void ChooseFramePresentation()
+{
+	ShareFrameMemory(XShmPresenter::Connect());
+}
+
+void EndFramePresentation()
+{
+	XShmPresenter::Disconnect();
+	ShareFrameMemory(false);
+}
+
+std::unique_ptr<FramePresenter> MakeFramePresenter(QWidget& window)
+{
+	if (IsOffscreen())
+		return std::make_unique<OffscreenPresenter>();
+	return XShmPresenter::Make(window);
+}
+
+} // namespace quilvex_platform

@@ -1,0 +1,43 @@
+// How a native window shows the window's frame without painting it into
+// Qt's images first: the display reads the frame where it is. Where no
+// display can, there is no presenter and Qt paints the frame.
+#ifndef QUILVEX_PLATFORM_FRAME_PRESENTER_H
+#define QUILVEX_PLATFORM_FRAME_PRESENTER_H
+
+#include <memory>
+
+#include <SupportDefs.h>
+
+class QWidget;
+
+namespace quilvex_platform {
+
+struct FrameBuffer;
+
+class FramePresenter
+{
+public:
+	virtual ~FramePresenter() = default;
+
+	// Returns once the display has read all that it was given of the shown
+	// frame, so that the frame can be drawn over.
+	virtual void FinishReading() = 0;
+	// Shows the frame at the window's top left and the rest of the window
+	// white; a null frame leaves the whole window white.
+	virtual void Show(const FrameBuffer* frame, int32 windowWidth,
+	                  int32 windowHeight) = 0;
+	// Whether a picture of the screen shows what Show() showed.
+	virtual bool IsOnScreen() const = 0;
+};
+
+// The host's thread, once the display is open and before any window is
+// made: finds out whether the display can read frames from their memory.
+void ChooseFramePresentation();
+// Before the display closes.
+void EndFramePresentation();
+// Null when Qt is to paint the window's frame.
+std::unique_ptr<FramePresenter> MakeFramePresenter(QWidget& window);
+
+} // namespace quilvex_platform
+
+#endif // QUILVEX_PLATFORM_FRAME_PRESENTER_H

@@ -1,0 +1,54 @@
+// Frames shown on an X server through its shared-memory extension: the
+// server maps each frame's memory once and copies the frame from there into
+// the window, so the client copies nothing.
+#ifndef QUILVEX_PLATFORM_XSHM_PRESENTER_H
+#define QUILVEX_PLATFORM_XSHM_PRESENTER_H
+
+#include <xcb/xcb.h>
+
+#include <memory>
+
+#include "FramePresenter.h"
+
+namespace quilvex_platform {
+
+class XShmPresenter : public FramePresenter
+{
+public:
+	// The host's thread. True when Qt's display is a local X server that
+	// maps memory that it is sent; from then on presenters can be made.
+	static bool Connect();
+	static void Disconnect();
+	// Null when not connected or when the window's pixels are not B_RGB32's.
+	static std::unique_ptr<XShmPresenter> Make(QWidget& window);
+
+	~XShmPresenter() override;
+
+	void FinishReading() override;
+	void Show(const FrameBuffer* frame, int32 windowWidth,
+	          int32 windowHeight) override;
+	bool IsOnScreen() const override { return true; }
+
+private:
+	XShmPresenter(xcb_connection_t* connection, xcb_window_t window,
+	              uint8 depth);
+
+	// The frame's segment, attached on first use; 0 when it cannot be.
+	uint32 _Segment(const FrameBuffer& frame);
+	void _PutRows(const FrameBuffer& frame, int32 height);
+	void _FillRest(const FrameBuffer* frame, int32 windowWidth,
+	               int32 windowHeight);
+
+	xcb_connection_t* fConnection;
+	xcb_window_t fWindow;
+	uint8 fDepth;
+	xcb_gcontext_t fWhite;
+	// A request sent after the last copy: its reply says that the server
+	// has done the copy.
+	bool fReadingPending;
+	xcb_get_input_focus_cookie_t fReadingDone;
+};
+
+} // namespace quilvex_platform
+
+#endif // QUILVEX_PLATFORM_XSHM_PRESENTER_H
