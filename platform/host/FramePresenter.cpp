@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QString>
+#include <QWidget>
 
 #include "FrameBuffer.h"
 #include "XShmPresenter.h"
@@ -43,6 +44,9 @@ std::unique_ptr<FramePresenter> MakeFramePresenter(QWidget& window)
 {
 	if (IsOffscreen())
 		return std::make_unique<OffscreenPresenter>();
+	// A scaled display needs the frame scaled, which Qt does.
+	if (window.devicePixelRatioF() != 1)
+		return nullptr;
 	return XShmPresenter::Make(window);
 }
 
