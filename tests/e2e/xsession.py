@@ -76,6 +76,54 @@ class Screenshot:
             out.write(self.pixels)
 
 
+class XServer:
+    """A private Xvfb of the size, with the extra arguments, until closed."""
+
+    def __init__(self, size=(1280, 1024), arguments=()):
+        self.display = self._start(size, arguments)
+
+    def _start(self, size, arguments):
+        # Each server takes a display number of its own through Xvfb's lock
+        # file; a number that another server holds makes Xvfb exit, and the
+        # next one is tried. (Xvfb's own -displayfd choice races when tests
+        # start servers side by side.)
+        numbers = random.Random(os.getpid()).sample(range(100, 1000), 40)
+        for number in numbers:
+            display = ":%d" % number
+            self.process = subprocess.Popen(
+                # -ac lets the unprivileged viewer of a test connect too;
+                # -noreset keeps the server from resetting, and refusing
+                # connections meanwhile, when its last client leaves.
+                ["Xvfb", display, "-screen", "0", "%dx%dx24" % size,
+                 "-nolisten", "tcp", "-ac", "-noreset", *arguments],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if self._answers(display):
+                return display
+        raise Failure("Xvfb did not start")
+
+    def _answers(self, display):
+        """True once our server answers on the display; false when it has
+        exited, for then the number belongs to another server."""
+        environment = dict(os.environ, DISPLAY=display)
+
+        def state():
+            if self.process.poll() is not None:
+                return "gone"
+            probe = subprocess.run(["xdotool", "getdisplaygeometry"],
+                                   env=environment, capture_output=True,
+                                   timeout=TIMEOUT)
+            if probe.returncode != 0:
+                return None
+            # The answer may have come from another server while ours was
+            # still deciding that the number is taken.
+            return "gone" if self.process.poll() is not None else "up"
+        return wait_for(state, "Xvfb on " + display) == "up"
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait()
+
+
 class XSession:
     """Xvfb with the viewer started on it, as `make run` starts it."""
 
@@ -87,7 +135,8 @@ class XSession:
         os.chmod(self.folder, 0o755)
         self.home = self._private_folder("home")
         self.runtime = self._private_folder("runtime")
-        self.display = self._start_server(size, server_arguments)
+        self.server = XServer(size, server_arguments)
+        self.display = self.server.display
         self.environment = dict(os.environ)
         for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
                      "QT_QPA_PLATFORMTHEME", "SESSION_MANAGER"):
@@ -104,43 +153,6 @@ class XSession:
             entry = pwd.getpwnam(self.user)
             os.chown(path, entry.pw_uid, entry.pw_gid)
         return path
-
-    def _start_server(self, size, arguments):
-        # Each server takes a display number of its own through Xvfb's lock
-        # file; a number that another server holds makes Xvfb exit, and the
-        # next one is tried. (Xvfb's own -displayfd choice races when tests
-        # start servers side by side.)
-        numbers = random.Random(os.getpid()).sample(range(100, 1000), 40)
-        for number in numbers:
-            display = ":%d" % number
-            self.server = subprocess.Popen(
-                # -ac lets the unprivileged viewer of a test connect too;
-                # -noreset keeps the server from resetting, and refusing
-                # connections meanwhile, when its last client leaves.
-                ["Xvfb", display, "-screen", "0", "%dx%dx24" % size,
-                 "-nolisten", "tcp", "-ac", "-noreset", *arguments],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            if self._server_answers(display):
-                return display
-        raise Failure("Xvfb did not start")
-
-    def _server_answers(self, display):
-        """True once our server answers on the display; false when it has
-        exited, for then the number belongs to another server."""
-        environment = dict(os.environ, DISPLAY=display)
-
-        def state():
-            if self.server.poll() is not None:
-                return "gone"
-            probe = subprocess.run(["xdotool", "getdisplaygeometry"],
-                                   env=environment, capture_output=True,
-                                   timeout=TIMEOUT)
-            if probe.returncode != 0:
-                return None
-            # The answer may have come from another server while ours was
-            # still deciding that the number is taken.
-            return "gone" if self.server.poll() is not None else "up"
-        return wait_for(state, "Xvfb on " + display) == "up"
 
     def run(self, *arguments, check=True):
         """Runs an X client on the display and returns what it printed."""
@@ -254,8 +266,7 @@ class XSession:
         if self.process is not None and self.process.poll() is None:
             self.process.kill()
             self.process.wait()
-        self.server.terminate()
-        self.server.wait()
+        self.server.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
 

@@ -1,0 +1,166 @@
+// Frames on a real X server, read back from the window: copied by the
+// server from shared memory, or sent in image requests when a frame's memory
+// is not shared; cut at the window's edges, and white where no frame is.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "FrameBuffer.h"
+#include "FramePresenter.h"
+
+namespace quilvex_platform {
+namespace {
+
+const uint32 kWhite = 0xffffff;
+
+// A native window that Qt never paints.
+class BareWindow : public QWidget
+{
+public:
+	BareWindow(int width, int height)
+	{
+		setAttribute(Qt::WA_PaintOnScreen);
+		setAttribute(Qt::WA_NoSystemBackground);
+		setAttribute(Qt::WA_OpaquePaintEvent);
+		setGeometry(20, 20, width, height);
+	}
+
+	QPaintEngine* paintEngine() const override { return nullptr; }
+
+protected:
+	void paintEvent(QPaintEvent*) override {}
+};
+
+xcb_connection_t* Connection()
+{
+	return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+	    ->connection();
+}
+
+void WaitUntilExposed(QWidget& window)
+{
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+	while (window.windowHandle() == nullptr ||
+	       !window.windowHandle()->isExposed()) {
+		ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+		QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+	}
+}
+
+// The window's pixels as the server has them, without their fourth byte.
+std::vector<uint32> WindowPixels(QWidget& window)
+{
+	xcb_connection_t* connection = Connection();
+	xcb_get_image_reply_t* image = xcb_get_image_reply(
+	    connection,
+	    xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP,
+	                  static_cast<xcb_window_t>(window.winId()), 0, 0,
+	                  window.width(), window.height(), ~0u),
+	    nullptr);
+	std::vector<uint32> pixels;
+	if (image != nullptr) {
+		const uint32* data =
+		    reinterpret_cast<const uint32*>(xcb_get_image_data(image));
+		pixels.assign(data, data + xcb_get_image_data_length(image) / 4);
+		for (uint32& pixel : pixels)
+			pixel &= 0xffffff;
+	}
+	free(image);
+	return pixels;
+}
+
+uint32 Pattern(int32 x, int32 y)
+{
+	return (static_cast<uint32>(y) * 2741 + static_cast<uint32>(x) * 13) &
+	       0xffffff;
+}
+
+struct Case
+{
+	bool shared;
+	int32 frameWidth;
+	int32 frameHeight;
+};
+
+TEST(XShmPresenterTest, TheWindowShowsTheFrameCutAtItsEdgesAndWhiteBeyond)
+{
+	const int windowWidth = 300;
+	const int windowHeight = 200;
+	const Case cases[] = {
+	    {true, 250, 120},  {true, 400, 260},  {true, 300, 200},
+	    {false, 250, 120}, {false, 400, 260},
+	};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(testing::Message()
+		             << (test.shared ? "shared " : "not shared ")
+		             << test.frameWidth << "x" << test.frameHeight);
+		ShareFrameMemory(test.shared);
+		FrameBuffer frame(test.frameWidth, test.frameHeight);
+		ShareFrameMemory(true);
+		ASSERT_EQ(frame.memoryFile >= 0, test.shared);
+		for (int32 y = 0; y < frame.height; y++) {
+			for (int32 x = 0; x < frame.width; x++)
+				frame.Row(y)[x] = Pattern(x, y) | 0xff000000;
+		}
+
+		BareWindow window(windowWidth, windowHeight);
+		window.show();
+		WaitUntilExposed(window);
+		std::unique_ptr<FramePresenter> presenter = MakeFramePresenter(window);
+		ASSERT_NE(presenter, nullptr);
+		presenter->Show(&frame, windowWidth, windowHeight);
+		presenter->FinishReading();
+
+		std::vector<uint32> pixels = WindowPixels(window);
+		ASSERT_EQ(pixels.size(), size_t(windowWidth) * windowHeight);
+		int64 wrong = 0;
+		for (int32 y = 0; y < windowHeight; y++) {
+			for (int32 x = 0; x < windowWidth; x++) {
+				bool covered = x < frame.width && y < frame.height;
+				uint32 expected = covered ? Pattern(x, y) : kWhite;
+				wrong += pixels[size_t(y) * windowWidth + x] != expected;
+			}
+		}
+		EXPECT_EQ(wrong, 0);
+	}
+}
+
+TEST(XShmPresenterTest, WithoutAFrameTheWindowIsWhite)
+{
+	BareWindow window(120, 80);
+	window.show();
+	WaitUntilExposed(window);
+	std::unique_ptr<FramePresenter> presenter = MakeFramePresenter(window);
+	ASSERT_NE(presenter, nullptr);
+	presenter->Show(nullptr, 120, 80);
+	presenter->FinishReading();
+	std::vector<uint32> pixels = WindowPixels(window);
+	ASSERT_EQ(pixels.size(), size_t(120) * 80);
+	EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kWhite),
+	          static_cast<long>(pixels.size()));
+}
+
+} // namespace
+} // namespace quilvex_platform
+
+int main(int argc, char** argv)
+{
+	testing::InitGoogleTest(&argc, argv);
+	QApplication application(argc, argv);
+	quilvex_platform::ChooseFramePresentation();
+	if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+		fprintf(stderr, "these tests need Qt on an X server\n");
+		return 1;
+	}
+	int status = RUN_ALL_TESTS();
+	quilvex_platform::EndFramePresentation();
+	return status;
+}
