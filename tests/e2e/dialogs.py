@@ -11,12 +11,20 @@ def other_windows(session, main_window):
 def open_file(session, main_window, path):
     """Insert, then the path typed into the dialog and Return; waits until
     the dialog has gone."""
+    # Each showing of the dialog is a new native window; one that was just
+    # closed may still be listed until it is destroyed.
+    wait_for(lambda: not other_windows(session, main_window),
+             "no dialog before Insert")
     session.focus(main_window)
     session.key("Insert")
     dialog = wait_for(lambda: other_windows(session, main_window),
                       "the open dialog")[0]
     session.focus(dialog)
+    # The dialog lists its folder while it opens; keys wait until it has
+    # settled, as a person's would, and Return until the path is in.
+    session.wait_for_still_screen("the open dialog to settle")
     session.type(path)
+    session.wait_for_still_screen("the typed path")
     session.key("Return")
     session.wait_for_picture(lambda shot: dialog not in session.windows("."),
                              "the open dialog to close")

@@ -159,7 +159,7 @@ class XSession:
         result = subprocess.run(list(arguments), env=self.environment,
                                 capture_output=True, timeout=TIMEOUT)
         if check and result.returncode != 0:
-            raise Failure("%s failed: %s" % (arguments[0],
+            raise Failure("%s failed: %s" % (" ".join(arguments),
                                              result.stderr.decode()))
         return result.stdout.decode()
 
@@ -228,6 +228,18 @@ class XSession:
                               capture_output=True, timeout=TIMEOUT,
                               check=True).stdout
         return Screenshot(data)
+
+    def wait_for_still_screen(self, what):
+        """Waits until two screenshots in a row are alike: what the keys and
+        windows so far asked for has been drawn."""
+        last = [None]
+
+        def still():
+            shot = self.screenshot().pixels
+            alike = shot == last[0]
+            last[0] = shot
+            return alike
+        wait_for(still, what)
 
     def wait_for_picture(self, check, what, timeout=TIMEOUT):
         """Waits until check(screenshot) holds; on a time-out, saves the
