@@ -9,7 +9,7 @@ import pwd
 import signal
 import tempfile
 
-from dialogs import open_file
+from dialogs import cancel_open, open_file
 from picture import pattern
 from xsession import Failure, XSession, run_test, wait_for
 
@@ -60,8 +60,7 @@ def session_of_use(viewer, files, start):
         open_file(session, window, files[1])
         session.focus(window)
         session.key("4", "Next", "Delete")
-        session.key("Insert")
-        session.key("Escape")
+        cancel_open(session, window)
         open_file(session, window, files[0])
         session.focus(window)
         session.key("alt+w")
