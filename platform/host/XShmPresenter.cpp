@@ -226,9 +226,10 @@ void XShmPresenter::FinishReading()
 void XShmPresenter::Show(const FrameBuffer* frame, int32 windowWidth,
                          int32 windowHeight)
 {
-	if (frame != nullptr && frame->pixels != nullptr) {
-		int32 width = std::min(frame->width, windowWidth);
-		int32 height = std::min(frame->height, windowHeight);
+	bool hasPixels = frame != nullptr && frame->pixels != nullptr;
+	int32 width = hasPixels ? std::min(frame->width, windowWidth) : 0;
+	int32 height = hasPixels ? std::min(frame->height, windowHeight) : 0;
+	if (width > 0 && height > 0) {
 		if (uint32 segment = _Segment(*frame)) {
 			xcb_shm_put_image(fConnection, fWindow, fWhite, frame->width,
 			                  frame->height, 0, 0, width, height, 0, 0, fDepth,
@@ -237,7 +238,7 @@ void XShmPresenter::Show(const FrameBuffer* frame, int32 windowWidth,
 			_PutRows(*frame, height);
 		}
 	}
-	_FillRest(frame, windowWidth, windowHeight);
+	_FillRest(width, height, windowWidth, windowHeight);
 	// Only the newest copy needs to be waited for: the server does them in
 	// order.
 	if (fReadingPending)
@@ -279,15 +280,9 @@ void XShmPresenter::_PutRows(const FrameBuffer& frame, int32 height)
 	}
 }
 
-void XShmPresenter::_FillRest(const FrameBuffer* frame, int32 windowWidth,
+void XShmPresenter::_FillRest(int32 width, int32 height, int32 windowWidth,
                               int32 windowHeight)
 {
-	int32 width = frame != nullptr && frame->pixels != nullptr
-	                  ? std::min(frame->width, windowWidth)
-	                  : 0;
-	int32 height = frame != nullptr && frame->pixels != nullptr
-	                   ? std::min(frame->height, windowHeight)
-	                   : 0;
 	xcb_rectangle_t rest[2];
 	int count = 0;
 	if (width < windowWidth) {

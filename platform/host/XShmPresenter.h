@@ -36,7 +36,8 @@ private:
 	// The frame's segment, attached on first use; 0 when it cannot be.
 	uint32 _Segment(const FrameBuffer& frame);
 	void _PutRows(const FrameBuffer& frame, int32 height);
-	void _FillRest(const FrameBuffer* frame, int32 windowWidth,
+	// White where the frame's width by height leaves the window uncovered.
+	void _FillRest(int32 width, int32 height, int32 windowWidth,
 	               int32 windowHeight);
 
 	xcb_connection_t* fConnection;
