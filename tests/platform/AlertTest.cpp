@@ -51,25 +51,6 @@ public:
 	std::vector<int32> results;
 };
 
-void RunWithAlertingView(
-    const std::function<void(BWindow*, AlertingView*)>& script)
-{
-	AlertingView* view = nullptr;
-	TestApplication app([&] {
-		BWindow* window =
-		    new BWindow(kTestFrame, kTestTitle, B_TITLED_WINDOW, 0);
-		view = new AlertingView;
-		window->AddChild(view);
-		window->Show();
-	});
-	quilvex_testing::RunApplication(&app, [&] {
-		BWindow* window = quilvex_testing::WaitForWindow(kTestTitle);
-		quilvex_testing::WaitUntilIdle(window);
-		script(window, view);
-		be_app_messenger.SendMessage(B_QUIT_REQUESTED);
-	});
-}
-
 void SendAlert(AlertingView* view, const char* text, int32 buttons)
 {
 	BMessage message(kShowAlert);
@@ -81,7 +62,7 @@ void SendAlert(AlertingView* view, const char* text, int32 buttons)
 TEST(AlertTest, GoWaitsForTheButtonAndReturnsItsIndex)
 {
 	sAlertsDeleted = 0;
-	RunWithAlertingView([](BWindow* window, AlertingView* view) {
+	RunWithView<AlertingView>([](BWindow* window, AlertingView* view) {
 		quilvex_testing::Frame before = quilvex_testing::PresentedFrame(window);
 		// Markup in the text is shown as it stands.
 		const char* text = "Unable to open <b>/tmp/x</b>, error code $2/2 "
@@ -112,7 +93,7 @@ TEST(AlertTest, GoWaitsForTheButtonAndReturnsItsIndex)
 TEST(AlertTest, EachButtonGivesItsOwnIndex)
 {
 	sAlertsDeleted = 0;
-	RunWithAlertingView([](BWindow* window, AlertingView* view) {
+	RunWithView<AlertingView>([](BWindow* window, AlertingView* view) {
 		for (int32 index : {2, 1, 0}) {
 			SendAlert(view, "Which one?", 3);
 			quilvex_testing::AlertRecord alert =

@@ -52,12 +52,7 @@ void RunSideBySide(const std::function<void(BWindow*, SideBySide&)>& script)
 {
 	SideBySide views;
 	TestApplication app([&] { ShowSideBySide(&views); });
-	quilvex_testing::RunApplication(&app, [&] {
-		BWindow* window = quilvex_testing::WaitForWindow(kTestTitle);
-		quilvex_testing::WaitUntilIdle(window);
-		script(window, views);
-		be_app_messenger.SendMessage(B_QUIT_REQUESTED);
-	});
+	RunOnTestWindow(app, [&](BWindow* window) { script(window, views); });
 }
 
 // How many pixels of the rectangle (inclusive edges) have the colour.

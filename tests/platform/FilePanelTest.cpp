@@ -94,20 +94,7 @@ protected:
 
 	void Run(const std::function<void(BWindow*, PanelView*)>& script)
 	{
-		PanelView* view = nullptr;
-		TestApplication app([&] {
-			BWindow* window =
-			    new BWindow(kTestFrame, kTestTitle, B_TITLED_WINDOW, 0);
-			view = new PanelView;
-			window->AddChild(view);
-			window->Show();
-		});
-		quilvex_testing::RunApplication(&app, [&] {
-			BWindow* window = quilvex_testing::WaitForWindow(kTestTitle);
-			quilvex_testing::WaitUntilIdle(window);
-			script(window, view);
-			be_app_messenger.SendMessage(B_QUIT_REQUESTED);
-		});
+		RunWithView<PanelView>(script);
 	}
 
 	static std::vector<uint32> Received(BWindow* window, PanelView* view)

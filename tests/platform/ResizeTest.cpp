@@ -53,9 +53,7 @@ TEST(ResizeTest, QueuedSizesMergeIntoOneResizeAndOneDraw)
 {
 	TwoViews views;
 	TestApplication app([&] { ShowTwoViews(&views); });
-	quilvex_testing::RunApplication(&app, [&] {
-		BWindow* window = quilvex_testing::WaitForWindow(kTestTitle);
-		quilvex_testing::WaitUntilIdle(window);
+	RunOnTestWindow(app, [&](BWindow* window) {
 		int32 draws = Locked(window, [&] { return views.filling->drawCount; });
 
 		// The window's thread waits while three sizes queue up.
@@ -81,7 +79,6 @@ TEST(ResizeTest, QueuedSizesMergeIntoOneResizeAndOneDraw)
 		quilvex_testing::Frame frame = quilvex_testing::PresentedFrame(window);
 		EXPECT_EQ(frame.width, 801);
 		EXPECT_EQ(frame.height, 602);
-		be_app_messenger.SendMessage(B_QUIT_REQUESTED);
 	});
 }
 

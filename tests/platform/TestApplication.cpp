@@ -77,15 +77,29 @@ BWindow* ShowTestWindow(RecordingView** view, BRect frame)
 	return window;
 }
 
+BWindow* ShowWindowWith(BView* view)
+{
+	BWindow* window = new BWindow(kTestFrame, kTestTitle, B_TITLED_WINDOW, 0);
+	window->AddChild(view);
+	window->Show();
+	return window;
+}
+
+void RunOnTestWindow(TestApplication& app,
+                     const std::function<void(BWindow* window)>& script)
+{
+	quilvex_testing::RunApplication(&app, [&] {
+		BWindow* window = quilvex_testing::WaitForWindow(kTestTitle);
+		quilvex_testing::WaitUntilIdle(window);
+		script(window);
+		be_app_messenger.SendMessage(B_QUIT_REQUESTED);
+	});
+}
+
 void RunWithWindow(
     const std::function<void(BWindow* window, RecordingView* view)>& script)
 {
 	RecordingView* view = nullptr;
 	TestApplication app([&] { ShowTestWindow(&view); });
-	quilvex_testing::RunApplication(&app, [&] {
-		BWindow* window = quilvex_testing::WaitForWindow(kTestTitle);
-		quilvex_testing::WaitUntilIdle(window);
-		script(window, view);
-		be_app_messenger.SendMessage(B_QUIT_REQUESTED);
-	});
+	RunOnTestWindow(app, [&](BWindow* window) { script(window, view); });
 }

@@ -77,11 +77,28 @@ private:
 BWindow* ShowTestWindow(RecordingView** view = nullptr,
                         BRect frame = kTestFrame);
 
+// Shows a titled window at the test frame with the view as its only child.
+BWindow* ShowWindowWith(BView* view);
+
+// Runs the application, and the script with the test window once it is on
+// screen and idle; then quits the application.
+void RunOnTestWindow(TestApplication& app,
+                     const std::function<void(BWindow* window)>& script);
+
 // Runs a test application whose ReadyToRun shows the test window, and the
-// script with the window once it is on screen. The script must close the
-// window or quit the application, or leave that to the end of the test.
+// script with the window once it is on screen.
 void RunWithWindow(
     const std::function<void(BWindow* window, RecordingView* view)>& script);
+
+// As RunWithWindow, with a view of the type, made without arguments and
+// without the focus, as the window's only child.
+template <typename ViewType>
+void RunWithView(const std::function<void(BWindow*, ViewType*)>& script)
+{
+	ViewType* view = nullptr;
+	TestApplication app([&] { ShowWindowWith(view = new ViewType); });
+	RunOnTestWindow(app, [&](BWindow* window) { script(window, view); });
+}
 
 // Locks the window for a look at what its thread keeps.
 template <typename Function> auto Locked(BWindow* window, Function function)

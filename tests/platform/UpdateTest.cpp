@@ -45,17 +45,7 @@ public:
 
 TEST(UpdateTest, InvalidationsDuringADrawLeadToExactlyOneMoreDraw)
 {
-	ValueView* view = nullptr;
-	TestApplication app([&] {
-		BWindow* window =
-		    new BWindow(kTestFrame, kTestTitle, B_TITLED_WINDOW, 0);
-		view = new ValueView;
-		window->AddChild(view);
-		window->Show();
-	});
-	quilvex_testing::RunApplication(&app, [&] {
-		BWindow* window = quilvex_testing::WaitForWindow(kTestTitle);
-		quilvex_testing::WaitUntilIdle(window);
+	RunWithView<ValueView>([](BWindow* window, ValueView* view) {
 		int64 updates = quilvex_testing::UpdateCount(window);
 		int32 draws = Locked(window, [&] { return view->drawCount; });
 
@@ -82,8 +72,6 @@ TEST(UpdateTest, InvalidationsDuringADrawLeadToExactlyOneMoreDraw)
 		ASSERT_GE(view->drawnValues.size(), 2u);
 		EXPECT_EQ(view->drawnValues.back(), 99);
 		window->Unlock();
-
-		be_app_messenger.SendMessage(B_QUIT_REQUESTED);
 	});
 }
 

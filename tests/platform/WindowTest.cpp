@@ -46,12 +46,7 @@ void RunWithTwoViews(const std::function<void(BWindow*, TwoViews&)>& script)
 {
 	TwoViews views;
 	TestApplication app([&] { ShowTwoViews(&views); });
-	quilvex_testing::RunApplication(&app, [&] {
-		BWindow* window = quilvex_testing::WaitForWindow(kTestTitle);
-		quilvex_testing::WaitUntilIdle(window);
-		script(window, views);
-		be_app_messenger.SendMessage(B_QUIT_REQUESTED);
-	});
+	RunOnTestWindow(app, [&](BWindow* window) { script(window, views); });
 }
 
 TEST(WindowTest, ClickGoesToTheViewUnderItInItsCoordinates)
