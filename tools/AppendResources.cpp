@@ -1,8 +1,8 @@
 // quilvex-rsrc-append: gives the viewer's executable its resource block, the
 // platform's type for executables, as the last step of every build.
 #include <cstdio>
-#include <cstring>
 
+#include "FileArgument.h"
 #include "ResourceFile.h"
 
 namespace {
@@ -19,21 +19,17 @@ const char kExecutableType[] = "application/x-vnd.Be-elfexecutable";
 
 int main(int argc, char** argv)
 {
-	if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-		fputs(kUsage, stdout);
-		return 0;
-	}
-	if (argc != 2) {
-		fputs(kUsage, stderr);
-		return 2;
-	}
+	int exitStatus = 0;
+	const char* path = FileArgument(argc, argv, kUsage, &exitStatus);
+	if (path == nullptr)
+		return exitStatus;
 
 	// The string is stored with its NUL.
 	Resource type = {
 	    'MIMS', 1, "BEOS:TYPE",
 	    std::vector<uint8_t>(kExecutableType,
 	                         kExecutableType + sizeof(kExecutableType))};
-	ResourceResult result = WriteResourceFile(argv[1], {type});
+	ResourceResult result = WriteResourceFile(path, {type});
 	if (!result.IsOk()) {
 		fprintf(stderr, "quilvex-rsrc-append: %s\n", result.message.c_str());
 		return 1;

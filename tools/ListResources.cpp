@@ -3,9 +3,9 @@
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "FileArgument.h"
 #include "ResourceFile.h"
 
 namespace {
@@ -31,23 +31,19 @@ std::string TypeText(uint32_t type)
 
 int main(int argc, char** argv)
 {
-	if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-		fputs(kUsage, stdout);
-		return 0;
-	}
-	if (argc != 2) {
-		fputs(kUsage, stderr);
-		return 2;
-	}
+	int exitStatus = 0;
+	const char* path = FileArgument(argc, argv, kUsage, &exitStatus);
+	if (path == nullptr)
+		return exitStatus;
 
 	ResourceFile file;
-	ResourceResult result = ReadResourceFile(argv[1], &file);
+	ResourceResult result = ReadResourceFile(path, &file);
 	if (!result.IsOk()) {
 		fprintf(stderr, "quilvex-rsrc-list: %s\n", result.message.c_str());
 		return 1;
 	}
 
-	printf("%s: resource block at offset %" PRIu64 ", %zu bytes\n", argv[1],
+	printf("%s: resource block at offset %" PRIu64 ", %zu bytes\n", path,
 	       file.layout.resourcesOffset, file.block.size());
 	printf("%-6s %11s %10s  %s\n", "type", "id", "size", "name");
 	for (const Resource& resource : file.resources) {
