@@ -33,6 +33,24 @@ const std::chrono::seconds kFrameTimeout(20);
 
 typedef std::chrono::steady_clock Clock;
 
+// The parts of a frame's road, each from one mark to another.
+struct Stage
+{
+	const char* name;
+	Clock::time_point FrameRoad::*start;
+	Clock::time_point FrameRoad::*end;
+};
+
+const Stage kStages[] = {
+    {"key_to_presented", &FrameRoad::keyDelivered, &FrameRoad::presented},
+    {"dispatch", &FrameRoad::keyDelivered, &FrameRoad::updateStarted},
+    {"decode", &FrameRoad::updateStarted, &FrameRoad::drawBitmapStarted},
+    {"draw_bitmap", &FrameRoad::drawBitmapStarted, &FrameRoad::drawBitmapEnded},
+    {"hand_off", &FrameRoad::drawBitmapEnded, &FrameRoad::paintStarted},
+    {"paint", &FrameRoad::paintStarted, &FrameRoad::paintEnded},
+    {"flush", &FrameRoad::paintEnded, &FrameRoad::presented},
+};
+
 // Shows the whole view at the depth: every column of the view is a pixel of
 // the data row.
 void SetDepth(ViewerSession& session, int32 width, int32 depth)
@@ -87,24 +105,11 @@ void Measure(ViewerSession& session, const BenchmarkOptions& options,
 				Clock::duration copy = TimeFrameCopy(from, to);
 				if (i < 0)
 					continue;
-				samples.AddMicroseconds(prefix + "key_to_presented",
-				                        road->presented - road->keyDelivered);
-				samples.AddMicroseconds(prefix + "dispatch",
-				                        road->updateStarted -
-				                            road->keyDelivered);
-				samples.AddMicroseconds(prefix + "decode",
-				                        road->drawBitmapStarted -
-				                            road->updateStarted);
-				samples.AddMicroseconds(prefix + "draw_bitmap",
-				                        road->drawBitmapEnded -
-				                            road->drawBitmapStarted);
-				samples.AddMicroseconds(prefix + "hand_off",
-				                        road->paintStarted -
-				                            road->drawBitmapEnded);
-				samples.AddMicroseconds(prefix + "paint",
-				                        road->paintEnded - road->paintStarted);
-				samples.AddMicroseconds(prefix + "flush",
-				                        road->presented - road->paintEnded);
+				for (const Stage& stage : kStages) {
+					samples.AddMicroseconds(prefix + stage.name,
+					                        (*road).*stage.end -
+					                            (*road).*stage.start);
+				}
 				samples.AddMicroseconds("pipeline/" + options.label + "/" +
 				                            sizeName + "/memcpy_frame",
 				                        copy);
