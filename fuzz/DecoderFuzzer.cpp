@@ -17,6 +17,7 @@
 #include "QuilvexView.h"
 #include "ReferenceDecoder.h"
 #include "ViewingParameters.h"
+#include "ViewingState.h"
 
 namespace {
 
@@ -113,14 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	if (!std::equal(before.begin(), before.end(), page))
 		Fail("a byte changed before the first pixel", 0);
 
-	ReferenceParameters parameters;
-	parameters.widthGuess = BitmapWidthGuess;
-	parameters.bytesPerPixel = BytesPerPixel;
-	parameters.flipUpsideDown = FlipUpsideDown;
-	parameters.offset = FileOffset;
 	std::vector<uint32_t> expected =
 	    DataFile != nullptr
-	        ? ReferenceDecode(contents, parameters, columns, rows)
+	        ? ReferenceDecode(contents, CurrentViewingParameters(), columns,
+	                          rows)
 	        : std::vector<uint32_t>(size_t(columns) * rows, 0x7f7f7f);
 	// Only whole data rows are shown, and of them no more pixels than the
 	// guess holds; the fourth byte of a shown pixel is 0xff (anything at 4

@@ -23,6 +23,7 @@
 #include "QuilvexView.h"
 #include "QuilvexWindow.h"
 #include "ViewingParameters.h"
+#include "ViewingState.h"
 
 extern "C" int LLVMFuzzerRunDriver(int* argc, char*** argv,
                                    int (*callback)(const uint8_t* data,
@@ -145,10 +146,7 @@ void Reset()
 	quilvex_testing::ResizeWindow(sWindow, 641, 371);
 	quilvex_testing::WaitUntilIdle(sWindow);
 	sWindow->Lock();
-	BitmapWidthGuess = 1;
-	BytesPerPixel = 2;
-	FlipUpsideDown = true;
-	FileOffset = 0;
+	ResetViewingParameters();
 	sWindow->Unlock();
 }
 

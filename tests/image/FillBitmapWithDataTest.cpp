@@ -13,6 +13,7 @@
 #include "ReferenceDecoder.h"
 #include "TemporaryFolder.h"
 #include "ViewingParameters.h"
+#include "ViewingState.h"
 
 namespace {
 
@@ -34,10 +35,7 @@ protected:
 		if (DataFile != nullptr)
 			fclose(DataFile);
 		DataFile = nullptr;
-		BitmapWidthGuess = 1;
-		BytesPerPixel = 2;
-		FlipUpsideDown = true;
-		FileOffset = 0;
+		ResetViewingParameters();
 	}
 
 	// Writes the file and opens it as the viewer does.
@@ -65,13 +63,8 @@ protected:
 	{
 		int32 columns = bitmap.Bounds().IntegerWidth() + 1;
 		int32 rows = bitmap.Bounds().IntegerHeight() + 1;
-		ReferenceParameters parameters;
-		parameters.widthGuess = BitmapWidthGuess;
-		parameters.bytesPerPixel = BytesPerPixel;
-		parameters.flipUpsideDown = FlipUpsideDown;
-		parameters.offset = FileOffset;
-		std::vector<uint32> expected =
-		    ReferenceDecode(fContents, parameters, columns, rows);
+		std::vector<uint32> expected = ReferenceDecode(
+		    fContents, CurrentViewingParameters(), columns, rows);
 
 		int64 rowBytes = int64(BitmapWidthGuess) * BytesPerPixel;
 		int64 after = std::max<int64>(0, int64(fContents.size()) - FileOffset);

@@ -13,6 +13,7 @@
 #include "QuilvexView.h"
 #include "QuilvexWindow.h"
 #include "ViewingParameters.h"
+#include "ViewingState.h"
 
 ViewerSession::ViewerSession(BWindow* window)
     : fWindow(window), fView(nullptr), fClosed(false)
@@ -130,8 +131,5 @@ void RunViewer(const std::function<void(ViewerSession&)>& script)
 		fclose(DataFile);
 		DataFile = nullptr;
 	}
-	BitmapWidthGuess = 1;
-	BytesPerPixel = 2;
-	FlipUpsideDown = true;
-	FileOffset = 0;
+	ResetViewingParameters();
 }

@@ -1,0 +1,21 @@
+#include "ViewingState.h"
+
+#include "ViewingParameters.h"
+
+ReferenceParameters CurrentViewingParameters()
+{
+	ReferenceParameters parameters;
+	parameters.widthGuess = BitmapWidthGuess;
+	parameters.bytesPerPixel = BytesPerPixel;
+	parameters.flipUpsideDown = FlipUpsideDown;
+	parameters.offset = FileOffset;
+	return parameters;
+}
+
+void ResetViewingParameters()
+{
+	BitmapWidthGuess = 1;
+	BytesPerPixel = 2;
+	FlipUpsideDown = true;
+	FileOffset = 0;
+}
