@@ -15,6 +15,7 @@
 #include "PipelineLog.h"
 #include "ReferenceDecoder.h"
 #include "TemporaryFolder.h"
+#include "TestFiles.h"
 #include "ViewerSession.h"
 #include "ViewingParameters.h"
 

@@ -9,6 +9,7 @@
 #include "BenchmarkSamples.h"
 #include "ReferenceDecoder.h"
 #include "TemporaryFolder.h"
+#include "TestFiles.h"
 #include "ViewerSession.h"
 
 namespace {

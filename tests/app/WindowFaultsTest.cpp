@@ -10,6 +10,7 @@
 #include "QuilvexWindow.h"
 #include "SpecialFiles.h"
 #include "TemporaryFolder.h"
+#include "TestFiles.h"
 #include "ViewerSession.h"
 
 namespace {

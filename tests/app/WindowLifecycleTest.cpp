@@ -8,6 +8,7 @@
 
 #include "QuilvexView.h"
 #include "TemporaryFolder.h"
+#include "TestFiles.h"
 #include "ViewerSession.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "TemporaryFolder.h"
+#include "TestFiles.h"
 #include "ViewerSession.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "SpecialFiles.h"
 #include "TemporaryFolder.h"
+#include "TestFiles.h"
 #include "ViewerSession.h"
 
 namespace {

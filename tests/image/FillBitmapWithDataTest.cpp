@@ -12,6 +12,7 @@
 #include "QuilvexView.h"
 #include "ReferenceDecoder.h"
 #include "TemporaryFolder.h"
+#include "TestFiles.h"
 #include "ViewingParameters.h"
 #include "ViewingState.h"
 

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "TemporaryFolder.h"
 #include "TestApplication.h"
 
 namespace {
@@ -66,25 +67,16 @@ class FilePanelTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		char folder[] = "/tmp/quilvex-panel-XXXXXX";
-		ASSERT_NE(mkdtemp(folder), nullptr);
-		fFolder = folder;
 		// Where Qt's dialog would keep its history.
-		fHome = fFolder + "/home";
+		fHome = fFolder.File("home");
 		ASSERT_EQ(mkdir(fHome.c_str(), 0700), 0);
 		setenv("HOME", fHome.c_str(), 1);
 		unsetenv("XDG_CONFIG_HOME");
 	}
 
-	void TearDown() override
-	{
-		std::string command = "rm -rf " + fFolder;
-		EXPECT_EQ(system(command.c_str()), 0);
-	}
-
 	std::string MakeFile(const char* name)
 	{
-		std::string path = fFolder + "/" + name;
+		std::string path = fFolder.File(name);
 		FILE* file = fopen(path.c_str(), "wb");
 		EXPECT_NE(file, nullptr);
 		fputs("raw bytes", file);
@@ -113,7 +105,7 @@ protected:
 		quilvex_testing::WaitForFilePanel();
 	}
 
-	std::string fFolder;
+	TemporaryFolder fFolder;
 	std::string fHome;
 };
 
@@ -134,7 +126,7 @@ TEST_F(FilePanelTest, OpenSendsTheEntryThenCancelAndLeavesNothingOnScreen)
 		EXPECT_FALSE(view->panel->IsShowing());
 		window->Unlock();
 		EXPECT_EQ(ref.name, "picture.raw");
-		EXPECT_EQ(ref.directoryPath, fFolder);
+		EXPECT_EQ(ref.directoryPath, fFolder.Path());
 		EXPECT_EQ(quilvex_testing::ShowingFilePanels(), 0);
 
 		// The same panel opens again, in the folder it was left in.
@@ -177,9 +169,9 @@ TEST_F(FilePanelTest, ShowWhileShowingOnlyBringsTheDialogToTheFront)
 
 TEST_F(FilePanelTest, PipesSocketsAndDevicesAreRefused)
 {
-	std::string pipe = fFolder + "/pipe";
+	std::string pipe = fFolder.File("pipe");
 	ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-	std::string socketPath = fFolder + "/socket";
+	std::string socketPath = fFolder.File("socket");
 	int listening = socket(AF_UNIX, SOCK_STREAM, 0);
 	ASSERT_GE(listening, 0);
 	sockaddr_un address = {};
@@ -189,7 +181,7 @@ TEST_F(FilePanelTest, PipesSocketsAndDevicesAreRefused)
 	ASSERT_EQ(
 	    bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)),
 	    0);
-	std::string link = fFolder + "/link-to-pipe";
+	std::string link = fFolder.File("link-to-pipe");
 	ASSERT_EQ(symlink(pipe.c_str(), link.c_str()), 0);
 
 	Run([&](BWindow* window, PanelView* view) {

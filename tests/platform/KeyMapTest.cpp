@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TemporaryFolder.h"
 #include "TestApplication.h"
 
 namespace {
@@ -108,9 +109,8 @@ TEST(KeyMapTest, KeysReachTheFocusViewAsThePlatformsBytesAndCodes)
 TEST(KeyMapTest, AltCombinationsAndPrintScreenNeverReachKeyDown)
 {
 	// Print Screen writes its dump into this home folder.
-	char home[] = "/tmp/quilvex-keymap-XXXXXX";
-	ASSERT_NE(mkdtemp(home), nullptr);
-	setenv("HOME", home, 1);
+	TemporaryFolder home;
+	setenv("HOME", home.Path().c_str(), 1);
 
 	RunWithWindow([](BWindow* window, RecordingView* view) {
 		for (const char* key : {"v", "1", "Home", "F1", "x"})
@@ -122,8 +122,6 @@ TEST(KeyMapTest, AltCombinationsAndPrintScreenNeverReachKeyDown)
 		std::vector<std::string> expected = {"v"};
 		EXPECT_EQ(Locked(window, [&] { return view->keys; }), expected);
 	});
-	std::string command = std::string("rm -rf ") + home;
-	EXPECT_EQ(system(command.c_str()), 0);
 }
 
 TEST(KeyMapTest, HeldKeyCountsItsRepeats)

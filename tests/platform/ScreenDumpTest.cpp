@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "TemporaryFolder.h"
 #include "TestApplication.h"
 
 namespace {
@@ -35,21 +36,10 @@ bool Exists(const std::string& path)
 class ScreenDumpTest : public testing::Test
 {
 protected:
-	void SetUp() override
-	{
-		char folder[] = "/tmp/quilvex-dump-XXXXXX";
-		ASSERT_NE(mkdtemp(folder), nullptr);
-		fHome = folder;
-		setenv("HOME", fHome.c_str(), 1);
-	}
+	void SetUp() override { setenv("HOME", fHome.c_str(), 1); }
 
-	void TearDown() override
-	{
-		std::string command = "rm -rf " + fHome;
-		EXPECT_EQ(system(command.c_str()), 0);
-	}
-
-	std::string fHome;
+	TemporaryFolder fHomeFolder;
+	const std::string fHome = fHomeFolder.Path();
 };
 
 TEST_F(ScreenDumpTest, PrintScreenTakesTheFirstFreeNumberAndOverwritesNothing)

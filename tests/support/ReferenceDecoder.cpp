@@ -1,9 +1,5 @@
-// The reference decoder and the test files it reads.
+// The reference decoder, and the pattern that test files are made of.
 #include "ReferenceDecoder.h"
-
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 
 namespace {
 
@@ -51,22 +47,6 @@ std::vector<uint32_t> ReferenceDecode(const std::vector<uint8_t>& file,
 		}
 	}
 	return picture;
-}
-
-std::vector<uint8_t> ReadWholeFile(const std::string& path)
-{
-	std::ifstream stream(path, std::ios::binary);
-	if (!stream)
-		throw std::runtime_error("cannot read " + path);
-	return std::vector<uint8_t>(std::istreambuf_iterator<char>(stream), {});
-}
-
-void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data)
-{
-	std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-	stream.write(reinterpret_cast<const char*>(data.data()), data.size());
-	if (!stream)
-		throw std::runtime_error("cannot write " + path);
 }
 
 std::vector<uint8_t> PatternBytes(size_t size, uint32_t seed)

@@ -3,8 +3,8 @@
 #ifndef REFERENCE_DECODER_H
 #define REFERENCE_DECODER_H
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 struct ReferenceParameters
@@ -21,8 +21,6 @@ std::vector<uint32_t> ReferenceDecode(const std::vector<uint8_t>& file,
                                       const ReferenceParameters& parameters,
                                       int32_t width, int32_t height);
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path);
-void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data);
 // Bytes that make a picture where every shift of offset or width shows.
 std::vector<uint8_t> PatternBytes(size_t size, uint32_t seed = 1);
 

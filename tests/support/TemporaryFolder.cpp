@@ -1,6 +1,8 @@
 // The temporary folder lives under TMPDIR (or /tmp).
 #include "TemporaryFolder.h"
 
+#include "TestFiles.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -22,4 +24,12 @@ TemporaryFolder::~TemporaryFolder()
 {
 	std::error_code ignored;
 	std::filesystem::remove_all(fPath, ignored);
+}
+
+std::string TemporaryFolder::Write(const std::string& name,
+                                   const std::vector<uint8_t>& bytes) const
+{
+	std::string path = File(name);
+	WriteWholeFile(path, bytes);
+	return path;
 }

@@ -2,7 +2,9 @@
 #ifndef TEMPORARY_FOLDER_H
 #define TEMPORARY_FOLDER_H
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class TemporaryFolder
 {
@@ -18,6 +20,9 @@ public:
 	{
 		return fPath + "/" + name;
 	}
+	// Writes the bytes into the named file and returns its path.
+	std::string Write(const std::string& name,
+	                  const std::vector<uint8_t>& bytes) const;
 
 private:
 	std::string fPath;

@@ -12,6 +12,7 @@
 #include "QuilvexApp.h"
 #include "QuilvexView.h"
 #include "QuilvexWindow.h"
+#include "TestFiles.h"
 #include "ViewingParameters.h"
 #include "ViewingState.h"
 

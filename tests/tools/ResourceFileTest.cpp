@@ -9,8 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "ResourceFile.h"
-#include "ScratchFolder.h"
+#include "TemporaryFolder.h"
 #include "TestElf.h"
+#include "TestFiles.h"
 #include "WorkedBlock.h"
 
 namespace {
@@ -47,7 +48,7 @@ std::vector<uint8_t> Appended(std::vector<uint8_t> file, uint64_t offset,
 class ResourceFileTest : public testing::Test
 {
 protected:
-	ScratchFolder fFolder;
+	TemporaryFolder fFolder;
 };
 
 TEST_F(ResourceFileTest, WritesTheBlockAfterTheElfDataOfA64BitFile)

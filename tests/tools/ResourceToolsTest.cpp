@@ -11,7 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "ResourceFile.h"
-#include "ScratchFolder.h"
+#include "TemporaryFolder.h"
+#include "TestFiles.h"
 #include "WorkedBlock.h"
 
 namespace {
@@ -62,7 +63,7 @@ protected:
 		fOriginal = ReadWholeFile(fProgram);
 	}
 
-	ScratchFolder fFolder;
+	TemporaryFolder fFolder;
 	std::string fProgram;
 	std::vector<uint8_t> fOriginal;
 };
