@@ -93,9 +93,8 @@ TEST_F(FileStatesTest, AnotherFileOrTheSameAgainResetsOffsetAndWidth)
 	std::string second = MakeFile("b.raw", 300000, 4);
 	RunViewer([&](ViewerSession& viewer) {
 		viewer.Choose(first);
-		const BBitmap* bitmap = viewer.State().bitmap;
 		viewer.Resize(300, 200);
-		bitmap = viewer.State().bitmap;
+		const BBitmap* bitmap = viewer.State().bitmap;
 		viewer.Key("4");
 		viewer.Key("v");
 		viewer.Key("End");
