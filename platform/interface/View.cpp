@@ -104,8 +104,7 @@ uint32 BView::Flags() const
 
 void BView::SetViewColor(rgb_color color)
 {
-	if (fViewState->window != nullptr)
-		WindowState::RequireLock(fViewState->window, "BView::SetViewColor()");
+	WindowState::RequireLock(*fViewState, "BView::SetViewColor()");
 	fViewState->viewColor = color;
 }
 
@@ -116,8 +115,7 @@ rgb_color BView::ViewColor() const
 
 void BView::SetHighColor(rgb_color color)
 {
-	if (fViewState->window != nullptr)
-		WindowState::RequireLock(fViewState->window, "BView::SetHighColor()");
+	WindowState::RequireLock(*fViewState, "BView::SetHighColor()");
 	fViewState->highColor = color;
 }
 
@@ -128,8 +126,7 @@ rgb_color BView::HighColor() const
 
 void BView::SetLowColor(rgb_color color)
 {
-	if (fViewState->window != nullptr)
-		WindowState::RequireLock(fViewState->window, "BView::SetLowColor()");
+	WindowState::RequireLock(*fViewState, "BView::SetLowColor()");
 	fViewState->lowColor = color;
 }
 

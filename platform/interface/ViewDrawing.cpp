@@ -36,8 +36,7 @@ PixelRect ViewClip(const quilvex_platform::ViewState& state)
 
 void BView::MovePenTo(BPoint point)
 {
-	if (fViewState->window != nullptr)
-		WindowState::RequireLock(fViewState->window, "BView::MovePenTo()");
+	WindowState::RequireLock(*fViewState, "BView::MovePenTo()");
 	fViewState->pen = point;
 }
 

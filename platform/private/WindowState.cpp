@@ -75,6 +75,12 @@ void WindowState::RequireLock(const BWindow* window, const char* operation)
 	}
 }
 
+void WindowState::RequireLock(const ViewState& view, const char* operation)
+{
+	if (view.window != nullptr)
+		RequireLock(view.window, operation);
+}
+
 FrameBuffer* WindowState::DrawingFrame(BView* view, const char* operation)
 {
 	BWindow* window = view->Window();

@@ -27,6 +27,8 @@ struct WindowState
 	static ViewState* Of(BView* view);
 	// Stops loudly unless the calling thread holds the window's lock.
 	static void RequireLock(const BWindow* window, const char* operation);
+	// The same for a view in a window; a view in none needs no lock.
+	static void RequireLock(const ViewState& view, const char* operation);
 	// The frame that the view draws into, after the checks that drawing
 	// needs; null when the frame's memory cannot be had.
 	static FrameBuffer* DrawingFrame(BView* view, const char* operation);
