@@ -86,10 +86,10 @@ void QtWindow::TakeFrame()
 		repaint();
 	}
 
-	// Qt's images of the window's contents are as large as the window, and
-	// a resize frees them; the allocator, which keeps freed memory for
-	// later, is told to give it back, so that memory follows the window's
-	// size down again.
+	// Blocks as large as the window, such as Qt's images of its contents
+	// where Qt paints them and copies of its frames, are freed on a resize;
+	// the allocator, which keeps freed memory for later, is told to give it
+	// back, so that memory follows the window's size down again.
 	const FrameBuffer* shown = fCore->frames.Shown();
 	QSize painted =
 	    shown != nullptr ? QSize(shown->width, shown->height) : QSize();
