@@ -82,9 +82,11 @@ BLooper::~BLooper()
 	if (fLooperState->thread.joinable())
 		quilvex_platform::RetireThread(std::move(fLooperState->thread));
 	std::shared_ptr<LooperCore> core = fLooperState->core;
-	core->lock.MarkGone();
+	// The port goes before the lock: whoever sees Lock() fail can no longer
+	// reach the looper with a message either.
 	quilvex_platform::UnregisterLooper(this);
 	core->queue.Close();
+	core->lock.MarkGone();
 	for (BHandler* handler : fLooperState->handlers) {
 		handler->fLooper = nullptr;
 		if (handler->NextHandler() == this)
