@@ -7,6 +7,7 @@ time and hopes."""
 import os
 import pwd
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -24,6 +25,52 @@ RUN_VIEWER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
 
 class Failure(Exception):
     pass
+
+
+# The sanitizers' options that name a file the program must read.
+SANITIZER_OPTIONS = ("ASAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS",
+                     "UBSAN_OPTIONS")
+SUPPRESSIONS = re.compile(r"(suppressions=)([^\s:,]+)")
+
+
+def _reachable_copy(path, folder):
+    """A copy of the file in the folder, readable (and, if the file is a
+    program, runnable) by every user."""
+    copy = os.path.join(folder, os.path.basename(path))
+    shutil.copyfile(path, copy)
+    os.chmod(copy, 0o755 if os.access(path, os.X_OK) else 0o644)
+    return copy
+
+
+def start_as_user(user, command, environment, folder, **popen_arguments):
+    """Starts the command as the unprivileged user and returns its Popen.
+
+    The files that the command runs may lie where that user cannot go (a
+    clone inside a home folder of mode 0700), so every program that the
+    command names, and every suppressions file that the sanitizers' options
+    name, is run from a copy in the folder. The folder is made if it is
+    missing and opened to every user (its parents must let the user in);
+    the caller removes it afterwards. Without a cwd among the arguments,
+    the command starts in the folder, for the caller's own working folder
+    may be closed to the user too."""
+    os.makedirs(folder, exist_ok=True)
+    os.chmod(folder, 0o755)
+    command = [_reachable_copy(part, folder)
+               if os.path.isfile(part) and os.access(part, os.X_OK) else part
+               for part in command]
+    environment = dict(environment)
+    for name in SANITIZER_OPTIONS:
+        if name in environment:
+            environment[name] = SUPPRESSIONS.sub(
+                lambda found: found.group(1) + _reachable_copy(
+                    found.group(2), folder),
+                environment[name])
+    entry = pwd.getpwnam(user)
+    popen_arguments.setdefault("cwd", folder)
+    return subprocess.Popen(
+        ["setpriv", "--reuid=%d" % entry.pw_uid, "--regid=%d" % entry.pw_gid,
+         "--clear-groups", "--"] + command,
+        env=environment, **popen_arguments)
 
 
 def wait_for(condition, what, timeout=TIMEOUT):
@@ -165,17 +212,18 @@ class XSession:
 
     def start_viewer(self):
         command = [RUN_VIEWER, self.viewer]
-        if self.user is not None:
-            entry = pwd.getpwnam(self.user)
-            command = ["setpriv", "--reuid=%d" % entry.pw_uid,
-                       "--regid=%d" % entry.pw_gid, "--clear-groups",
-                       "--"] + command
         # A file, not a pipe: a viewer that writes much to a pipe nobody
         # reads yet would block.
         self.errors = open(os.path.join(self.folder, "viewer-errors"), "w+b")
-        self.process = subprocess.Popen(command, env=self.environment,
-                                        stdout=subprocess.DEVNULL,
-                                        stderr=self.errors)
+        if self.user is None:
+            self.process = subprocess.Popen(command, env=self.environment,
+                                            stdout=subprocess.DEVNULL,
+                                            stderr=self.errors)
+        else:
+            self.process = start_as_user(
+                self.user, command, self.environment,
+                os.path.join(self.folder, "programs"), cwd=self.home,
+                stdout=subprocess.DEVNULL, stderr=self.errors)
         self.window = wait_for(self._viewer_window, "the viewer's window")
         return self.window
 
