@@ -114,6 +114,9 @@ void ReadFloor(benchmark::State& state, int32 bytesPerPixel)
 	// Placed as the decoder places its own.
 	alignas(64) uint8 rowBuffer[kRowBufferSize];
 	for (auto _ : state) {
+		// As the decoder does: every pass copies the file's bytes from the
+		// page cache, none is served from what the stream kept.
+		fflush(DataFile);
 		fseek(DataFile, FileOffset, SEEK_SET);
 		for (int32 row = 0; row < kRows; row++) {
 			if (fread(rowBuffer, rowBytes, 1, DataFile) != 1) {

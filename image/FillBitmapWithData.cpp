@@ -51,6 +51,10 @@ void QuilvexView::FillBitmapWithData(BBitmap* bitmap)
 	// conversion loads from it in whole lines.
 	alignas(64) uint8 rowBuffer[kRowBufferSize];
 
+	// The stream's buffer may still hold bytes of an earlier draw, and a seek
+	// that lands inside them would show them without reading the file again:
+	// dropping the buffer first makes every draw read the file as it is now.
+	fflush(DataFile);
 	fseek(DataFile, FileOffset, SEEK_SET);
 
 	// Bottom-up, each row is written from the right, so that the bitmap is

@@ -59,6 +59,50 @@ TEST(ChangingFilesTest, EveryRedrawShowsTheFileAsItIsNow)
 	});
 }
 
+// A file several times larger than the stream's buffer, so that a decode
+// leaves part of the file buffered: a later draw at an offset inside what was
+// read before must still read the file again.
+TEST(ChangingFilesTest, RedrawsReadAgainWhatAnEarlierDrawRead)
+{
+	const size_t kLargeSize = size_t(4) << 20;
+	TemporaryFolder folder;
+	std::string path = folder.File("large.raw");
+	WriteWholeFile(path, PatternBytes(kLargeSize, 31));
+
+	RunViewer([&](ViewerSession& viewer) {
+		viewer.Choose(path);
+		ASSERT_EQ(viewer.Colours(), viewer.Expected(path));
+
+		struct Step
+		{
+			const char* name;
+			size_t size;
+			const char* key;
+		} steps[] = {
+		    {"rewritten, one byte on", kLargeSize, "."},
+		    {"rewritten, one row on", kLargeSize, "Up"},
+		    {"truncated to 100 rows and a byte", kRowBytes * 100 + 1, "."},
+		    {"grown again, one row back", kLargeSize, "Down"},
+		    {"rewritten, past what was read", kLargeSize, "PageUp"},
+		    {"rewritten, back inside what was read", kLargeSize, "PageDown"},
+		    {"rewritten, at the same offset", kLargeSize, "2"},
+		};
+		uint32_t seed = 32;
+		for (const Step& step : steps) {
+			SCOPED_TRACE(step.name);
+			// In place, as another program writing the file would.
+			FILE* file = fopen(path.c_str(), "r+b");
+			ASSERT_NE(file, nullptr);
+			ASSERT_EQ(ftruncate(fileno(file), 0), 0);
+			std::vector<uint8_t> now = PatternBytes(step.size, seed++);
+			ASSERT_EQ(fwrite(now.data(), 1, now.size(), file), now.size());
+			fclose(file);
+			viewer.Key(step.key);
+			EXPECT_EQ(viewer.Colours(), viewer.Expected(path));
+		}
+	});
+}
+
 TEST(ChangingFilesTest, DeletedOrReplacedFileStaysShownAsOpened)
 {
 	TemporaryFolder folder;
