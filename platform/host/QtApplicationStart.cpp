@@ -1,21 +1,44 @@
 // Qt reports a display that it cannot reach as a fatal message, which
-// aborts with a core dump after several lines of advice. While the
-// application is being made, a message handler holds Qt's messages back and
-// turns a fatal one into a single line and an exit; the held messages are
-// passed on once the application exists.
+// aborts with a core dump after several lines of advice; and a display that
+// goes away later as a warning followed by exit(), whose exit handlers tear
+// down Qt's statics while the windows' threads may still be painting with
+// them. One message handler, installed before the application is made and
+// kept for the life of the process, turns both into a single line and an
+// exit that runs no exit handlers. While the application is being made it
+// also holds Qt's other messages back; they are passed on once the
+// application exists.
+//
+// A display that goes away while Qt's xcb plugin sets itself up can crash
+// it outright, on the replies that never came. A crash while the
+// connection to the display has been hung up on ends the same way; any
+// other crash goes on to the handler that was there before.
 #include "QtApplicationStart.h"
 
 #include <QApplication>
+#include <X11/Xlib.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
 namespace quilvex_platform {
 
 namespace {
+
+// How Qt's xcb plugin begins the warning that it gives just before it calls
+// exit(), both from its event loop and from the I/O error handler that it
+// sets for Xlib.
+const char kConnectionBroke[] = "The X11 connection broke";
 
 struct HeldMessage
 {
@@ -24,35 +47,161 @@ struct HeldMessage
 	QString text;
 };
 
-std::vector<HeldMessage>* sHeldMessages = nullptr;
+// Non-null while the application is being made.
+std::atomic<std::vector<HeldMessage>*> sHeldMessages = nullptr;
+QtMessageHandler sPassOn = nullptr;
 
 QString FirstLine(const QString& text)
 {
 	return text.section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
-void HoldMessage(QtMsgType type, const QMessageLogContext& context,
-                 const QString& text)
+[[noreturn]] void EndWithoutDisplay(const QString& reason)
 {
+	fprintf(stderr, "%s: no display: %s\n", program_invocation_short_name,
+	        reason.toLocal8Bit().constData());
+	fflush(stderr);
+	_exit(1);
+}
+
+void HandleMessage(QtMsgType type, const QMessageLogContext& context,
+                   const QString& text)
+{
+	if (text.startsWith(QLatin1String(kConnectionBroke)))
+		EndWithoutDisplay(FirstLine(text));
+	std::vector<HeldMessage>* held = sHeldMessages.load();
+	if (held == nullptr) {
+		sPassOn(type, context, text);
+		return;
+	}
 	if (type != QtFatalMsg) {
-		sHeldMessages->push_back(HeldMessage{
+		held->push_back(HeldMessage{
 		    type, context.category != nullptr ? context.category : "", text});
 		return;
 	}
 	// The platform plugin's own warning says why, such as "could not
 	// connect to display"; the fatal message only gives advice.
 	QString reason = FirstLine(text);
-	for (const HeldMessage& held : *sHeldMessages) {
-		if (held.type == QtWarningMsg &&
-		    held.category.rfind("qt.qpa", 0) == 0) {
-			reason = FirstLine(held.text);
+	for (const HeldMessage& message : *held) {
+		if (message.type == QtWarningMsg &&
+		    message.category.rfind("qt.qpa", 0) == 0) {
+			reason = FirstLine(message.text);
 			break;
 		}
 	}
-	fprintf(stderr, "%s: no display: %s\n", program_invocation_short_name,
-	        reason.toLocal8Bit().constData());
-	fflush(stderr);
-	_exit(1);
+	EndWithoutDisplay(reason);
+}
+
+// Xlib's own handler, which prints and calls exit(), stands until Qt's xcb
+// plugin sets its handler, and Xlib already talks to the server while the
+// plugin opens the display.
+int EndForBrokenXlibConnection(Display*)
+{
+	EndWithoutDisplay(QStringLiteral("the connection to the X server broke"));
+}
+
+// The X server's socket for the display, as a client's socket names its
+// peer; empty when the display is not a local one.
+char sDisplaySocket[sizeof(sockaddr_un::sun_path)];
+// The line for a crash, made beforehand: a signal handler cannot format.
+char sCrashLine[128];
+struct sigaction sEarlierCrashActions[2];
+const int kCrashSignals[] = {SIGSEGV, SIGBUS};
+
+void NoteDisplaySocket()
+{
+	sDisplaySocket[0] = '\0';
+	const char* display = getenv("DISPLAY");
+	if (display == nullptr)
+		return;
+	const char* colon = strrchr(display, ':');
+	if (colon == nullptr)
+		return;
+	std::string host(display, colon);
+	if (!host.empty() && host != "unix")
+		return;
+	char* end = nullptr;
+	long number = strtol(colon + 1, &end, 10);
+	if (end == colon + 1 || (*end != '\0' && *end != '.'))
+		return;
+	snprintf(sDisplaySocket, sizeof(sDisplaySocket), "/tmp/.X11-unix/X%ld",
+	         number);
+}
+
+// Only calls that are safe in a signal handler.
+bool DisplayHungUp()
+{
+	size_t socketLength = strlen(sDisplaySocket);
+	if (socketLength == 0)
+		return false;
+	for (int file = 0; file < 4096; file++) {
+		sockaddr_un peer = {};
+		socklen_t length = sizeof(peer);
+		if (getpeername(file, reinterpret_cast<sockaddr*>(&peer), &length) !=
+		        0 ||
+		    peer.sun_family != AF_UNIX)
+			continue;
+		// The server listens on an abstract name too, which starts with a
+		// null byte.
+		const char* path = peer.sun_path;
+		size_t pathLength = length - offsetof(sockaddr_un, sun_path);
+		if (pathLength > 0 && path[0] == '\0') {
+			path++;
+			pathLength--;
+		}
+		pathLength = strnlen(path, pathLength);
+		if (pathLength != socketLength ||
+		    memcmp(path, sDisplaySocket, socketLength) != 0)
+			continue;
+		pollfd connection = {file, POLLIN | POLLRDHUP, 0};
+		if (poll(&connection, 1, 0) == 1 &&
+		    (connection.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0)
+			return true;
+	}
+	return false;
+}
+
+void EndCrashWithoutDisplay(int signalNumber, siginfo_t* info, void*)
+{
+	if (DisplayHungUp()) {
+		ssize_t written = write(STDERR_FILENO, sCrashLine, strlen(sCrashLine));
+		(void)written;
+		_exit(1);
+	}
+	// The fault happens again on return, now in the earlier handler's hands;
+	// a signal that was sent, not caused, is sent again.
+	for (size_t index = 0; index < std::size(kCrashSignals); index++) {
+		if (kCrashSignals[index] == signalNumber)
+			sigaction(signalNumber, &sEarlierCrashActions[index], nullptr);
+	}
+	if (info->si_code <= 0)
+		raise(signalNumber);
+}
+
+void InstallCrashHandler()
+{
+	snprintf(sCrashLine, sizeof(sCrashLine),
+	         "%s: no display: the connection to the X server broke\n",
+	         program_invocation_short_name);
+	struct sigaction action = {};
+	action.sa_sigaction = EndCrashWithoutDisplay;
+	action.sa_flags = SA_SIGINFO;
+	sigemptyset(&action.sa_mask);
+	for (size_t index = 0; index < std::size(kCrashSignals); index++)
+		sigaction(kCrashSignals[index], &action, &sEarlierCrashActions[index]);
+}
+
+void InstallHandlers()
+{
+	if (sPassOn != nullptr)
+		return;
+	// Qt gives back its default handler when none was installed.
+	sPassOn = qInstallMessageHandler(HandleMessage);
+	InstallCrashHandler();
+	// A write to a server that has gone must come back as a broken
+	// connection, which ends the viewer with its line, rather than as the
+	// signal that would kill it.
+	signal(SIGPIPE, SIG_IGN);
 }
 
 } // namespace
@@ -62,11 +211,12 @@ QApplication* StartQtApplication()
 	static int argumentCount = 1;
 	static char* arguments[] = {program_invocation_short_name, nullptr};
 
+	InstallHandlers();
+	NoteDisplaySocket();
+	XSetIOErrorHandler(EndForBrokenXlibConnection);
 	std::vector<HeldMessage> held;
 	sHeldMessages = &held;
-	QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
 	QApplication* application = new QApplication(argumentCount, arguments);
-	qInstallMessageHandler(previous);
 	sHeldMessages = nullptr;
 
 	for (const HeldMessage& message : held) {
