@@ -26,6 +26,7 @@ STATES = ["start", "help screen", "resize", "open dialog", "alert"]
 WORKERS = 4
 # A small screen makes the screenshots that the dialog's steps wait on cheap.
 SCREEN = (800, 600)
+ATTEMPTS = 3
 # Seconds into the state within which the server is killed.
 KILLED_WITHIN = {"start": 0.1, "help screen": 0.25, "resize": 0.25,
                  "open dialog": 0.25, "alert": 0.25}
@@ -92,30 +93,42 @@ def display_dies(viewer, state, seed, unreadable):
     """One session: the server is killed at a random moment of the state;
     returns what went wrong, or None."""
     chance = random.Random(seed)
-    session = XSession(viewer, user=USER, size=SCREEN)
-    try:
-        running = bring_to_state(session, state, unreadable)
-        # Within the state's first moments: while a start is still making
-        # its window, or a resize is being drawn.
-        threading.Event().wait(chance.uniform(0, KILLED_WITHIN[state]))
-        if chance.random() < 0.5:
-            session.server.process.kill()
-        else:
-            session.server.process.terminate()
-        session.server.process.wait()
-        if running is not None:
-            running.stop()
+    # Reaching the state is not what is tested: a session whose dialog lost
+    # its typed path on a loaded machine is started again.
+    for attempt in range(ATTEMPTS):
+        session = XSession(viewer, user=USER, size=SCREEN)
         try:
-            status = session.process.wait(timeout=60)
-        except subprocess.TimeoutExpired:
-            return "%s: the viewer did not end" % state
-        errors = session.viewer_errors().strip()
-        line = "%s: no display: " % os.path.basename(viewer)
-        if status != 1 or "\n" in errors or not errors.startswith(line):
-            return "%s: status %d, said: %s" % (state, status, errors)
-        return None
-    finally:
-        session.close()
+            try:
+                running = bring_to_state(session, state, unreadable)
+            except Failure:
+                if attempt + 1 == ATTEMPTS:
+                    raise
+                continue
+            return kill_server(session, state, running, chance)
+        finally:
+            session.close()
+
+
+def kill_server(session, state, running, chance):
+    # Within the state's first moments: while a start is still making its
+    # window, or a resize is being drawn.
+    threading.Event().wait(chance.uniform(0, KILLED_WITHIN[state]))
+    if chance.random() < 0.5:
+        session.server.process.kill()
+    else:
+        session.server.process.terminate()
+    session.server.process.wait()
+    if running is not None:
+        running.stop()
+    try:
+        status = session.process.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        return "%s: the viewer did not end" % state
+    errors = session.viewer_errors().strip()
+    line = "%s: no display: " % os.path.basename(session.viewer)
+    if status != 1 or "\n" in errors or not errors.startswith(line):
+        return "%s: status %d, said: %s" % (state, status, errors)
+    return None
 
 
 def test(viewer):
