@@ -19,6 +19,7 @@ class OffscreenPresenter : public FramePresenter
 public:
 	void FinishReading() override {}
 	void Show(const FrameBuffer*, int32, int32) override {}
+	void Flush() override {}
 	bool IsOnScreen() const override { return false; }
 };
 

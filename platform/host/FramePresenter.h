@@ -23,9 +23,12 @@ public:
 	// frame, so that the frame can be drawn over.
 	virtual void FinishReading() = 0;
 	// Shows the frame at the window's top left and the rest of the window
-	// white; a null frame leaves the whole window white.
+	// white; a null frame leaves the whole window white. What the display
+	// is asked may wait in the host until Flush().
 	virtual void Show(const FrameBuffer* frame, int32 windowWidth,
 	                  int32 windowHeight) = 0;
+	// Sends what Show() asked to the display.
+	virtual void Flush() = 0;
 	// Whether a picture of the screen shows what Show() showed.
 	virtual bool IsOnScreen() const = 0;
 };

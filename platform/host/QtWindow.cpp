@@ -81,6 +81,7 @@ void QtWindow::TakeFrame()
 		MarkPipeline(PipelineStage::kPaintStarted, fCore->id, _ShownSequence());
 		fPresenter->Show(fCore->frames.Shown(), width(), height());
 		MarkPipeline(PipelineStage::kPaintEnded, fCore->id, _ShownSequence());
+		fPresenter->Flush();
 		MarkPipeline(PipelineStage::kPresented, fCore->id, _ShownSequence());
 	} else {
 		repaint();
@@ -127,6 +128,7 @@ void QtWindow::paintEvent(QPaintEvent*)
 {
 	if (fPresenter != nullptr) {
 		fPresenter->Show(fCore->frames.Shown(), width(), height());
+		fPresenter->Flush();
 		return;
 	}
 	MarkPipeline(PipelineStage::kPaintStarted, fCore->id, _ShownSequence());

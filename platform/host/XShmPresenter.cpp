@@ -245,6 +245,10 @@ void XShmPresenter::Show(const FrameBuffer* frame, int32 windowWidth,
 		xcb_discard_reply(fConnection, fReadingDone.sequence);
 	fReadingDone = xcb_get_input_focus(fConnection);
 	fReadingPending = true;
+}
+
+void XShmPresenter::Flush()
+{
 	xcb_flush(fConnection);
 }
 

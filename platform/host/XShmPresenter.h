@@ -27,6 +27,7 @@ public:
 	void FinishReading() override;
 	void Show(const FrameBuffer* frame, int32 windowWidth,
 	          int32 windowHeight) override;
+	void Flush() override;
 	bool IsOnScreen() const override { return true; }
 
 private:
