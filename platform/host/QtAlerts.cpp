@@ -2,9 +2,7 @@
 // without a nested event loop, so that no program hook runs inside it; the
 // pressed button is handed back to the thread that waits in Go().
 #include <QAbstractButton>
-#include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 
 #include <memory>
@@ -52,21 +50,17 @@ void HostShowAlert(std::shared_ptr<AlertRequest> request)
 			                                  QMessageBox::AcceptRole));
 		}
 		box->setWindowModality(Qt::ApplicationModal);
-		// Without a window manager nobody else gives the keyboard back.
-		QPointer<QWidget> returnFocusTo = QApplication::activeWindow();
-		QObject::connect(
-		    box, &QMessageBox::buttonClicked, box,
-		    [box, buttons, request, returnFocusTo](QAbstractButton* pressed) {
-			    for (size_t i = 0; i < buttons->size(); i++) {
-				    if ((*buttons)[i] == pressed)
-					    request->Answer(static_cast<int32>(i));
-			    }
-			    QtHost::Instance()->RemoveAlert(box);
-			    box->hide();
-			    box->deleteLater();
-			    if (returnFocusTo != nullptr)
-				    returnFocusTo->activateWindow();
-		    });
+		QObject::connect(box, &QMessageBox::buttonClicked, box,
+		                 [box, buttons, request](QAbstractButton* pressed) {
+			                 for (size_t i = 0; i < buttons->size(); i++) {
+				                 if ((*buttons)[i] == pressed)
+					                 request->Answer(static_cast<int32>(i));
+			                 }
+			                 QtHost::Instance()->RemoveAlert(box);
+			                 box->hide();
+			                 box->deleteLater();
+			                 QtHost::Instance()->ReturnKeyboard();
+		                 });
 		QtHost::ShownAlert shown{box, request, {}};
 		for (QAbstractButton* button : *buttons)
 			shown.buttons.push_back(button);

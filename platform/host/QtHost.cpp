@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QSettings>
+#include <QWindow>
 
 #include <deque>
 #include <mutex>
@@ -70,7 +71,16 @@ void QtHost::Post(std::function<void()> call)
 	}
 }
 
-QtHost::QtHost() {}
+QtHost::QtHost()
+{
+	connect(qApp, &QGuiApplication::focusWindowChanged, this,
+	        [this](QWindow* focused) {
+		        for (const auto& entry : fWindows) {
+			        if (entry.second->windowHandle() == focused)
+				        fKeyboardWindow = focused;
+		        }
+	        });
+}
 
 QtHost::~QtHost()
 {
@@ -147,6 +157,26 @@ void QtHost::RemoveAlert(QMessageBox* box)
 {
 	std::erase_if(fAlerts,
 	              [&](const ShownAlert& alert) { return alert.box == box; });
+}
+
+void QtHost::ReturnKeyboard()
+{
+	for (const ShownAlert& alert : fAlerts) {
+		if (alert.box != nullptr && alert.box->isVisible())
+			return;
+	}
+	for (const auto& entry : fDialogs) {
+		if (entry.second->isVisible())
+			return;
+	}
+	QWidget* window = nullptr;
+	for (const auto& entry : fWindows) {
+		if (window == nullptr ||
+		    entry.second->windowHandle() == fKeyboardWindow)
+			window = entry.second;
+	}
+	if (window != nullptr && window->isVisible())
+		window->activateWindow();
 }
 
 QtOpenDialog* QtHost::Dialog(const std::shared_ptr<FilePanelCore>& panel)

@@ -16,6 +16,7 @@
 
 class QAbstractButton;
 class QMessageBox;
+class QWindow;
 
 namespace quilvex_platform {
 
@@ -52,6 +53,11 @@ public:
 	void RemoveAlert(QMessageBox* box);
 	const std::vector<ShownAlert>& Alerts() const { return fAlerts; }
 
+	// Gives the keyboard back to the program's window that had it last, once
+	// no alert or dialog of the host shows: without a window manager nobody
+	// else would, and the keys would go to the root window.
+	void ReturnKeyboard();
+
 	// The dialog of a panel, made on first use.
 	QtOpenDialog* Dialog(const std::shared_ptr<FilePanelCore>& panel);
 	QtOpenDialog* ExistingDialog(const FilePanelCore* panel) const;
@@ -67,6 +73,8 @@ private:
 	std::map<int64, QtWindow*> fWindows;
 	std::vector<ShownAlert> fAlerts;
 	std::map<const FilePanelCore*, QtOpenDialog*> fDialogs;
+	// The native window of the program's window that had the keyboard last.
+	QPointer<QWindow> fKeyboardWindow;
 };
 
 } // namespace quilvex_platform

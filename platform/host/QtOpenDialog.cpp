@@ -3,50 +3,77 @@
 // is hidden whenever the dialog hides, and hidden again should it show up
 // later. Whether the list is up when Return comes depends on how fast the
 // folder loaded, so Return on a list where nothing is chosen opens the typed
-// path at once, as it does without the list. Named pipes, sockets and devices
-// are neither listed nor accepted, since opening one could block the reader.
+// path at once, as it does without the list. The dialog offers files and
+// disks only, and says why it refuses any other path that is typed. It never
+// reads a listed file, watches its folder only while it shows, and offers no
+// way to delete, rename or make anything: the viewer never writes.
 #include "QtOpenDialog.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCompleter>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
 
 #include <AppDefs.h>
 #include <Entry.h>
 #include <Message.h>
 
-#include <sys/stat.h>
-
 #include "FilePanelCore.h"
+#include "OfferedEntries.h"
+#include "QtEntryKindIconProvider.h"
+#include "QtHost.h"
+#include "QtOfferedEntriesFilter.h"
 
 namespace quilvex_platform {
 
 namespace {
 
-bool IsPlainFileOrDirectory(const QString& path)
+// One for every dialog, for as long as the process lives: a dialog's file
+// system model hands it to its gatherer thread, which may still be finishing
+// while the dialog is being destroyed.
+QtEntryKindIconProvider* EntryKindIconProvider()
 {
-	struct stat status;
-	if (stat(QFile::encodeName(path).constData(), &status) != 0)
-		return true;
-	return S_ISREG(status.st_mode) || S_ISDIR(status.st_mode);
+	static QtEntryKindIconProvider* provider = new QtEntryKindIconProvider;
+	return provider;
 }
 
 } // namespace
 
 QtOpenDialog::QtOpenDialog(std::shared_ptr<FilePanelCore> panel)
-    : fPanel(std::move(panel)), fClosing(false)
+    : fPanel(std::move(panel)), fClosing(false), fModel(nullptr)
 {
 	setOption(QFileDialog::DontUseNativeDialog);
+	// The viewer never writes: nothing in the dialog deletes, renames or
+	// makes anything. ReadOnly alone still leaves the new-folder action
+	// working when triggered.
+	setOption(QFileDialog::ReadOnly);
+	for (const char* action :
+	     {"qt_delete_action", "qt_rename_action", "qt_new_folder_action"}) {
+		if (QAction* found = findChild<QAction*>(action)) {
+			found->setEnabled(false);
+			found->setVisible(false);
+		}
+	}
+	if (QWidget* button = findChild<QWidget*>("newFolderButton"))
+		button->hide();
 	setAcceptMode(QFileDialog::AcceptOpen);
 	setFileMode(QFileDialog::ExistingFile);
-	// Without QDir::System the list holds no pipes, sockets, devices or
-	// broken links.
-	setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+	setIconProvider(EntryKindIconProvider());
+	// The model knows every kind of entry, so that a typed path to any of
+	// them reaches accept() and its answer; the list shows those offered.
+	setFilter(QDir::AllDirs | QDir::Files | QDir::System |
+	          QDir::NoDotAndDotDot);
+	setProxyModel(new QtOfferedEntriesFilter(this));
+	fModel = findChild<QFileSystemModel*>();
+	_Watch(false);
 	setDirectory(QDir::currentPath());
 	setWindowModality(Qt::ApplicationModal);
 
@@ -54,13 +81,10 @@ QtOpenDialog::QtOpenDialog(std::shared_ptr<FilePanelCore> panel)
 		if (completer->popup() != nullptr)
 			completer->popup()->installEventFilter(this);
 	}
-	connect(this, &QFileDialog::fileSelected, this,
-	        [this](const QString& path) { _SendChosen(path); });
 	connect(this, &QDialog::finished, this, [this](int) {
 		_HidePopups();
-		// Without a window manager nobody else gives the keyboard back.
-		if (fReturnFocusTo != nullptr)
-			fReturnFocusTo->activateWindow();
+		_Watch(false);
+		QtHost::Instance()->ReturnKeyboard();
 		fPanel->showing = false;
 		if (fClosing)
 			return;
@@ -78,7 +102,7 @@ void QtOpenDialog::Present()
 		return;
 	}
 	fPanel->showing = true;
-	fReturnFocusTo = QApplication::activeWindow();
+	_Watch(true);
 	// Modal to the application, without a nested event loop.
 	show();
 	raise();
@@ -106,12 +130,38 @@ bool QtOpenDialog::IsOnScreen() const
 
 void QtOpenDialog::accept()
 {
-	const QStringList files = selectedFiles();
-	for (const QString& file : files) {
-		if (!IsPlainFileOrDirectory(file))
+	// The typed path is judged as typed: with the list showing fewer entries
+	// than the model holds, Qt's own dialog can keep rows selected that the
+	// typing no longer names.
+	QString typed = findChild<QLineEdit*>("fileNameEdit")->text();
+	QString file;
+	if (!typed.isEmpty()) {
+		file = _Resolve(typed);
+	} else {
+		const QStringList files = selectedFiles();
+		if (files.size() != 1)
 			return;
+		file = files.front();
 	}
-	QFileDialog::accept();
+
+	EntryVerdict verdict = JudgeEntry(file);
+	switch (verdict.kind) {
+	case EntryKind::kOffered:
+		_SendChosen(file);
+		QDialog::accept();
+		return;
+	case EntryKind::kFolder:
+		setDirectory(file);
+		findChild<QLineEdit*>("fileNameEdit")->clear();
+		return;
+	case EntryKind::kMissing:
+		_Answer(file + QStringLiteral("\nFile not found.\nPlease verify the "
+		                              "correct file name was given."));
+		return;
+	case EntryKind::kRefused:
+		_Answer(file + QLatin1Char('\n') + verdict.reason);
+		return;
+	}
 }
 
 bool QtOpenDialog::eventFilter(QObject* watched, QEvent* event)
@@ -144,6 +194,26 @@ void QtOpenDialog::_SendChosen(const QString& path)
 	fPanel->Send(message);
 	// Like the platform's panel, it opens next time where the file was.
 	setDirectory(QFileInfo(path).absolutePath());
+}
+
+QString QtOpenDialog::_Resolve(const QString& typed) const
+{
+	if (typed == QStringLiteral("~") || typed.startsWith(QStringLiteral("~/")))
+		return QDir::homePath() + typed.mid(1);
+	return directory().absoluteFilePath(typed);
+}
+
+void QtOpenDialog::_Answer(const QString& message)
+{
+	// In the form of the dialog's own messages.
+	QMessageBox::warning(this, windowTitle(), message);
+}
+
+void QtOpenDialog::_Watch(bool watching)
+{
+	// A hidden dialog's folder can change as fast as it likes, at no cost.
+	if (fModel != nullptr)
+		fModel->setOption(QFileSystemModel::DontWatchForChanges, !watching);
 }
 
 void QtOpenDialog::_HidePopups()

@@ -5,9 +5,10 @@
 #define QUILVEX_PLATFORM_QT_OPEN_DIALOG_H
 
 #include <QFileDialog>
-#include <QPointer>
 
 #include <memory>
+
+class QFileSystemModel;
 
 namespace quilvex_platform {
 
@@ -32,12 +33,15 @@ protected:
 
 private:
 	void _SendChosen(const QString& path);
+	// The typed path as the dialog reads it: from its folder, or from home.
+	QString _Resolve(const QString& typed) const;
+	void _Answer(const QString& message);
+	void _Watch(bool watching);
 	void _HidePopups();
 
 	std::shared_ptr<FilePanelCore> fPanel;
 	bool fClosing;
-	// The window that had the keyboard when the dialog showed.
-	QPointer<QWidget> fReturnFocusTo;
+	QFileSystemModel* fModel;
 };
 
 } // namespace quilvex_platform

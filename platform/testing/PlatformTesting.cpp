@@ -4,12 +4,17 @@
 #include "PlatformTesting.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QToolButton>
 
 #include <Application.h>
 #include <Message.h>
@@ -547,6 +552,118 @@ int32 ShowingFilePanels()
 		    return showing;
 	    },
 	    "ShowingFilePanels");
+}
+
+std::string TakeFilePanelMessage()
+{
+	std::string text;
+	PollUntil(
+	    [&] {
+		    return OnHost<bool>(
+		        [&] {
+			        QtOpenDialog* dialog = ShowingDialog();
+			        if (dialog == nullptr)
+				        return false;
+			        for (QMessageBox* box :
+			             dialog->findChildren<QMessageBox*>()) {
+				        if (box->isVisible()) {
+					        text = box->text().toStdString();
+					        box->accept();
+					        return true;
+				        }
+			        }
+			        return false;
+		        },
+		        "TakeFilePanelMessage");
+	    },
+	    "TakeFilePanelMessage");
+	return text;
+}
+
+int32 FilePanelMessages()
+{
+	return OnHost<int32>(
+	    [] {
+		    int32 shown = 0;
+		    QtOpenDialog* dialog = ShowingDialog();
+		    if (dialog == nullptr)
+			    return shown;
+		    for (QMessageBox* box : dialog->findChildren<QMessageBox*>()) {
+			    if (box->isVisible())
+				    shown++;
+		    }
+		    return shown;
+	    },
+	    "FilePanelMessages");
+}
+
+bool FilePanelLists(const char* folder, const char* name)
+{
+	QString folderPath = QString::fromUtf8(folder);
+	QString entryPath = folderPath + QLatin1Char('/') + QString::fromUtf8(name);
+	OnHost(
+	    [folderPath] {
+		    if (QtOpenDialog* dialog = ShowingDialog())
+			    dialog->setDirectory(folderPath);
+	    },
+	    "FilePanelLists");
+	std::optional<bool> listed;
+	PollUntil(
+	    [&] {
+		    listed = OnHost<std::optional<bool>>(
+		        [&]() -> std::optional<bool> {
+			        QtOpenDialog* dialog = ShowingDialog();
+			        if (dialog == nullptr)
+				        return std::nullopt;
+			        auto* model = dialog->findChild<QFileSystemModel*>();
+			        QAbstractProxyModel* proxy = dialog->proxyModel();
+			        QModelIndex entry = model->index(entryPath);
+			        // The model knows the entry once it has read the folder.
+			        if (!entry.isValid() || model->canFetchMore(entry.parent()))
+				        return std::nullopt;
+			        return proxy->mapFromSource(entry).isValid();
+		        },
+		        "FilePanelLists");
+		    return listed.has_value();
+	    },
+	    "FilePanelLists");
+	return *listed;
+}
+
+void TryChangingFilesInFilePanel(const char* name)
+{
+	QString entryName = QString::fromUtf8(name);
+	bool tried = OnHost<bool>(
+	    [entryName] {
+		    QtOpenDialog* dialog = ShowingDialog();
+		    if (dialog == nullptr)
+			    return false;
+		    dialog->selectFile(entryName);
+		    // Posted: a dialog that asks first asks in a loop of its own.
+		    for (const char* action : {"qt_delete_action", "qt_rename_action",
+		                               "qt_new_folder_action"}) {
+			    if (QAction* found = dialog->findChild<QAction*>(action))
+				    QMetaObject::invokeMethod(found, "trigger",
+				                              Qt::QueuedConnection);
+		    }
+		    if (auto* button =
+		            dialog->findChild<QToolButton*>("newFolderButton")) {
+			    QMetaObject::invokeMethod(button, "click",
+			                              Qt::QueuedConnection);
+		    }
+		    for (QAbstractItemView* list :
+		         dialog->findChildren<QAbstractItemView*>()) {
+			    if (list->isVisible()) {
+				    QCoreApplication::postEvent(
+				        list, new QKeyEvent(QEvent::KeyPress, Qt::Key_Delete,
+				                            Qt::NoModifier));
+			    }
+		    }
+		    return true;
+	    },
+	    "TryChangingFilesInFilePanel");
+	if (!tried)
+		GiveUp("TryChangingFilesInFilePanel: no file panel is showing");
 }
 
 void SetDefaultKeyDownObserver(

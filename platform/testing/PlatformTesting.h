@@ -86,6 +86,18 @@ void ChooseInFilePanel(const char* path);
 void CancelFilePanel();
 // Dialogs of file panels showing now.
 int32 ShowingFilePanels();
+// Waits until the showing dialog answers with a message of its own, returns
+// its text and closes it.
+std::string TakeFilePanelMessage();
+// Messages of the showing dialog on screen now.
+int32 FilePanelMessages();
+// Takes the showing dialog to the folder, waits until it has read the folder
+// and the entry, and tells whether its list shows the entry.
+bool FilePanelLists(const char* folder, const char* name);
+// Tries every way that Qt's dialog has to change the file system on the
+// entry of the showing dialog's folder: the delete, rename and new-folder
+// actions, the Delete key in the list, and the new-folder button.
+void TryChangingFilesInFilePanel(const char* name);
 
 // Observers of the default hooks that a view hands on what it does not
 // handle; pass an empty function to remove one. They run in the thread that

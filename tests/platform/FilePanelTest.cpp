@@ -1,7 +1,8 @@
 // File panels: the host's open dialog sends the chosen file's entry and then
 // B_CANCEL to the panel's target, sends only B_CANCEL when cancelled, shows
-// once however often Show() is called, refuses what could block a reader,
-// and leaves nothing on screen when it closes or its panel is deleted.
+// once however often Show() is called, offers files and disks and answers
+// every other path, changes nothing on disk, reads no listed file, and leaves
+// nothing on screen when it closes or its panel is deleted.
 #include <gtest/gtest.h>
 
 #include <AppDefs.h>
@@ -11,7 +12,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -167,7 +171,19 @@ TEST_F(FilePanelTest, ShowWhileShowingOnlyBringsTheDialogToTheFront)
 	});
 }
 
-TEST_F(FilePanelTest, PipesSocketsAndDevicesAreRefused)
+// A block device of this machine, or an empty string where there is none.
+std::string SomeBlockDevice()
+{
+	for (const char* name :
+	     {"/dev/vda", "/dev/sda", "/dev/nvme0n1", "/dev/loop0", "/dev/zram0"}) {
+		struct stat status;
+		if (stat(name, &status) == 0 && S_ISBLK(status.st_mode))
+			return name;
+	}
+	return std::string();
+}
+
+TEST_F(FilePanelTest, FilesAndDisksAreOfferedAndEveryOtherPathIsAnswered)
 {
 	std::string pipe = fFolder.File("pipe");
 	ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
@@ -181,15 +197,53 @@ TEST_F(FilePanelTest, PipesSocketsAndDevicesAreRefused)
 	ASSERT_EQ(
 	    bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)),
 	    0);
-	std::string link = fFolder.File("link-to-pipe");
-	ASSERT_EQ(symlink(pipe.c_str(), link.c_str()), 0);
+	std::string linkToPipe = fFolder.File("link-to-pipe");
+	ASSERT_EQ(symlink(pipe.c_str(), linkToPipe.c_str()), 0);
+	std::string dangling = fFolder.File("dangling");
+	ASSERT_EQ(symlink(fFolder.File("nothing").c_str(), dangling.c_str()), 0);
+	std::string loop = fFolder.File("loop");
+	ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+	MakeFile("picture.raw");
+
+	struct Refused
+	{
+		std::string path;
+		const char* reason;
+	} refused[] = {
+	    {pipe, "This is a named pipe. Only files and disks can be opened."},
+	    {socketPath, "This is a socket. Only files and disks can be opened."},
+	    {linkToPipe,
+	     "This is a named pipe. Only files and disks can be opened."},
+	    {dangling,
+	     "This link points to nothing. Only files and disks can be opened."},
+	    {loop, "Too many levels of symbolic links."},
+	    {"/dev/null",
+	     "This is a character device. Only files and disks can be opened."},
+	    {"/dev/zero",
+	     "This is a character device. Only files and disks can be opened."},
+	    {"/dev/full",
+	     "This is a character device. Only files and disks can be opened."},
+	    {"/dev/tty",
+	     "This is a character device. Only files and disks can be opened."},
+	};
 
 	Run([&](BWindow* window, PanelView* view) {
 		ShowPanel(view);
-		for (const std::string& refused :
-		     {pipe, socketPath, link, std::string("/dev/null")}) {
-			SCOPED_TRACE(refused);
-			quilvex_testing::ChooseInFilePanel(refused.c_str());
+		EXPECT_TRUE(quilvex_testing::FilePanelLists(fFolder.Path().c_str(),
+		                                            "picture.raw"));
+		for (const char* hidden :
+		     {"pipe", "socket", "link-to-pipe", "dangling", "loop"}) {
+			EXPECT_FALSE(
+			    quilvex_testing::FilePanelLists(fFolder.Path().c_str(), hidden))
+			    << hidden;
+		}
+		EXPECT_FALSE(quilvex_testing::FilePanelLists("/dev", "null"));
+
+		for (const Refused& path : refused) {
+			SCOPED_TRACE(path.path);
+			quilvex_testing::ChooseInFilePanel(path.path.c_str());
+			EXPECT_EQ(quilvex_testing::TakeFilePanelMessage(),
+			          path.path + "\n" + path.reason);
 			quilvex_testing::WaitUntilIdle(window);
 			EXPECT_TRUE(Received(window, view).empty());
 			EXPECT_EQ(quilvex_testing::ShowingFilePanels(), 1);
@@ -197,6 +251,104 @@ TEST_F(FilePanelTest, PipesSocketsAndDevicesAreRefused)
 		quilvex_testing::CancelFilePanel();
 	});
 	close(listening);
+}
+
+TEST_F(FilePanelTest, ADiskIsListedAndOpens)
+{
+	std::string disk = SomeBlockDevice();
+	if (disk.empty())
+		GTEST_SKIP() << "this machine has no block device in /dev";
+	std::string name = disk.substr(disk.rfind('/') + 1);
+	Run([&](BWindow* window, PanelView* view) {
+		ShowPanel(view);
+		EXPECT_TRUE(quilvex_testing::FilePanelLists("/dev", name.c_str()));
+		quilvex_testing::ChooseInFilePanel(disk.c_str());
+		quilvex_testing::WaitUntilIdle(window);
+		std::vector<uint32> expected = {B_REFS_RECEIVED, B_CANCEL};
+		ASSERT_EQ(Received(window, view), expected);
+	});
+}
+
+TEST_F(FilePanelTest, TheDialogDeletesRenamesAndMakesNothing)
+{
+	std::string victim = MakeFile("victim.raw");
+	Run([&](BWindow* window, PanelView* view) {
+		ShowPanel(view);
+		ASSERT_TRUE(quilvex_testing::FilePanelLists(fFolder.Path().c_str(),
+		                                            "victim.raw"));
+		quilvex_testing::TryChangingFilesInFilePanel("victim.raw");
+		quilvex_testing::WaitUntilIdle(window);
+		// A dialog that asked "Are you sure?" would be waiting now.
+		EXPECT_EQ(quilvex_testing::FilePanelMessages(), 0);
+		quilvex_testing::CancelFilePanel();
+	});
+	std::string command = "test \"$(ls -A " + fFolder.Path() +
+	                      ")\" = \"$(printf 'home\\nvictim.raw')\"";
+	EXPECT_EQ(system(command.c_str()), 0) << "the folder changed";
+}
+
+// The inotify watches of this process on the folder, from the kernel's own
+// account of each inotify descriptor.
+int32 WatchesOn(const std::string& folder, int ownDescriptor)
+{
+	struct stat status;
+	if (stat(folder.c_str(), &status) != 0)
+		return -1;
+	char inode[32];
+	snprintf(inode, sizeof(inode), "ino:%llx ",
+	         static_cast<unsigned long long>(status.st_ino));
+	int32 watches = 0;
+	for (const auto& entry :
+	     std::filesystem::directory_iterator("/proc/self/fdinfo")) {
+		if (entry.path().filename() == std::to_string(ownDescriptor))
+			continue;
+		std::ifstream info(entry.path());
+		std::string line;
+		while (std::getline(info, line)) {
+			if (line.rfind("inotify ", 0) == 0 &&
+			    line.find(inode) != std::string::npos)
+				watches++;
+		}
+	}
+	return watches;
+}
+
+TEST_F(FilePanelTest, TheDialogReadsNoListedFileAndWatchesNothingWhileHidden)
+{
+	std::string picture = MakeFile("picture.raw");
+	MakeFile("notes.txt");
+	int notify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+	ASSERT_GE(notify, 0);
+	ASSERT_GE(
+	    inotify_add_watch(notify, fFolder.Path().c_str(), IN_OPEN | IN_ACCESS),
+	    0);
+
+	Run([&](BWindow* window, PanelView* view) {
+		ShowPanel(view);
+		ASSERT_TRUE(quilvex_testing::FilePanelLists(fFolder.Path().c_str(),
+		                                            "picture.raw"));
+		ASSERT_TRUE(quilvex_testing::FilePanelLists(fFolder.Path().c_str(),
+		                                            "notes.txt"));
+		EXPECT_GT(WatchesOn(fFolder.Path(), notify), 0);
+		quilvex_testing::ChooseInFilePanel(picture.c_str());
+		quilvex_testing::WaitUntilIdle(window);
+		EXPECT_EQ(WatchesOn(fFolder.Path(), notify), 0);
+	});
+
+	// Opening the folder to list it is fine; opening a file in it is not.
+	std::vector<std::string> opened;
+	alignas(inotify_event) char events[4096];
+	ssize_t length;
+	while ((length = read(notify, events, sizeof(events))) > 0) {
+		for (char* at = events; at < events + length;) {
+			auto* event = reinterpret_cast<inotify_event*>(at);
+			if (event->len > 0)
+				opened.push_back(event->name);
+			at += sizeof(inotify_event) + event->len;
+		}
+	}
+	close(notify);
+	EXPECT_TRUE(opened.empty()) << "opened " << opened.front();
 }
 
 TEST_F(FilePanelTest, DeletingThePanelClosesItsDialogWithoutAMessage)

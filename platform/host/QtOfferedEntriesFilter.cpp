@@ -1,0 +1,25 @@
+// Files and folders pass on what the model already knows; only the rare
+// entries that are neither are looked at again, to tell a disk from a pipe.
+#include "QtOfferedEntriesFilter.h"
+
+#include <QFileSystemModel>
+
+#include "OfferedEntries.h"
+
+namespace quilvex_platform {
+
+bool QtOfferedEntriesFilter::filterAcceptsRow(
+    int sourceRow, const QModelIndex& sourceParent) const
+{
+	auto* model = qobject_cast<QFileSystemModel*>(sourceModel());
+	if (model == nullptr)
+		return true;
+	QModelIndex index = model->index(sourceRow, 0, sourceParent);
+	QFileInfo info = model->fileInfo(index);
+	if (info.isFile() || info.isDir())
+		return true;
+	EntryKind kind = JudgeEntry(info.absoluteFilePath()).kind;
+	return kind == EntryKind::kOffered || kind == EntryKind::kFolder;
+}
+
+} // namespace quilvex_platform
