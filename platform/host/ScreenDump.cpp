@@ -16,10 +16,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
 
+#include "AlertRequest.h"
+#include "Host.h"
 #include "QtHost.h"
 #include "QtWindow.h"
 
@@ -70,10 +73,22 @@ std::string HomeDirectory()
 	return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
 }
 
-void ReportFailure(const std::string& reason)
+// On standard error, and in an alert for a person who started the viewer
+// from the desktop and never sees standard error. Nobody waits for the
+// alert's button: the windows go on as before.
+// The path is empty when the failure came before a file was tried.
+void ReportFailure(const std::string& path, const std::string& reason)
 {
-	fprintf(stderr, "%s: cannot write the screen dump: %s\n",
-	        program_invocation_short_name, reason.c_str());
+	std::string named = path.empty() ? "" : path + ": ";
+	fprintf(stderr, "%s: cannot write the screen dump: %s%s\n",
+	        program_invocation_short_name, named.c_str(), reason.c_str());
+	auto alert = std::make_shared<AlertRequest>();
+	alert->title = "Screen Dump";
+	alert->text = "Unable to write the screen dump" +
+	              (path.empty() ? "" : " " + path) + " (" + reason + ").";
+	alert->buttons = {"OK"};
+	alert->type = B_STOP_ALERT;
+	HostShowAlert(std::move(alert));
 }
 
 bool WriteAll(int fd, const QByteArray& data)
@@ -101,11 +116,11 @@ void WriteScreenDump()
 	QByteArray png;
 	QBuffer buffer(&png);
 	if (image.isNull()) {
-		ReportFailure("the display gives neither the screen nor a window");
+		ReportFailure("", "the display gives neither the screen nor a window");
 		return;
 	}
 	if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
-		ReportFailure("the picture cannot be made into a PNG file");
+		ReportFailure("", "the picture cannot be made into a PNG file");
 		return;
 	}
 
@@ -117,7 +132,7 @@ void WriteScreenDump()
 		if (fd < 0) {
 			if (errno == EEXIST)
 				continue;
-			ReportFailure(path + ": " + strerror(errno));
+			ReportFailure(path, strerror(errno));
 			return;
 		}
 		bool written = WriteAll(fd, png);
@@ -129,7 +144,7 @@ void WriteScreenDump()
 		if (!written) {
 			// A half-written dump is not left behind.
 			unlink(path.c_str());
-			ReportFailure(path + ": " + strerror(error));
+			ReportFailure(path, strerror(error));
 		}
 		return;
 	}

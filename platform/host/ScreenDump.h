@@ -6,7 +6,8 @@ namespace quilvex_platform {
 
 // Writes the whole screen, or the application's active window where the
 // display refuses a screen grab, as screenN.png into the home directory,
-// with the first N not yet taken. A failure is one line on standard error.
+// with the first N not yet taken. A failure is one line on standard error
+// and a stop alert that names the file and the system's reason.
 void WriteScreenDump();
 
 } // namespace quilvex_platform

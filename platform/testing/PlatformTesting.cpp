@@ -476,6 +476,23 @@ void PressAlertButton(int32 index)
 		GiveUp("PressAlertButton: no showing alert has that button");
 }
 
+int32 ShowingAlerts()
+{
+	return OnHost<int32>(
+	    [] {
+		    int32 showing = 0;
+		    QtHost* host = QtHost::Instance();
+		    if (host == nullptr)
+			    return showing;
+		    for (const QtHost::ShownAlert& alert : host->Alerts()) {
+			    if (alert.box != nullptr && alert.box->isVisible())
+				    showing++;
+		    }
+		    return showing;
+	    },
+	    "ShowingAlerts");
+}
+
 void WaitForFilePanel()
 {
 	PollUntil(

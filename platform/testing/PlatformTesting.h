@@ -79,6 +79,8 @@ void CloseWindow(BWindow* window);
 // Waits until an alert is showing and returns what it shows.
 AlertRecord WaitForAlert();
 void PressAlertButton(int32 index);
+// Alerts on screen now.
+int32 ShowingAlerts();
 // Waits until a file panel's dialog is showing.
 void WaitForFilePanel();
 // Types the path into the showing dialog and confirms it; Cancel closes it.

@@ -1,6 +1,6 @@
 // The screen dump: Print Screen writes screen1.png, screen2.png, ... into
 // the home folder with the first number not taken, never overwrites a file,
-// and reports a failure in one line.
+// and reports a failure in one line and a stop alert.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -54,6 +54,8 @@ TEST_F(ScreenDumpTest, PrintScreenTakesTheFirstFreeNumberAndOverwritesNothing)
 		quilvex_testing::SendKey(window, "Print");
 		quilvex_testing::WaitUntilIdle(window);
 		EXPECT_TRUE(Locked(window, [&] { return view->keys.empty(); }));
+		// A dump that was written changes nothing on screen.
+		EXPECT_EQ(quilvex_testing::ShowingAlerts(), 0);
 	});
 	EXPECT_EQ(ReadFile(kept), "not a dump");
 	for (const char* name : {"/screen2.png", "/screen3.png"}) {
@@ -90,7 +92,7 @@ TEST_F(ScreenDumpTest, TheDumpShowsTheWindowsFrameAtItsPlace)
 	EXPECT_NE(dump.pixelColor(671, 400), red);
 }
 
-TEST_F(ScreenDumpTest, FailureToWriteIsOneLineOnStandardError)
+TEST_F(ScreenDumpTest, AFailureIsOneLineOnStandardErrorAndAStopAlert)
 {
 	setenv("HOME", (fHome + "/missing").c_str(), 1);
 	RunWithWindow([&](BWindow* window, RecordingView*) {
@@ -102,7 +104,21 @@ TEST_F(ScreenDumpTest, FailureToWriteIsOneLineOnStandardError)
 		    << output;
 		ASSERT_FALSE(output.empty());
 		EXPECT_EQ(output.find('\n'), output.size() - 1) << output;
+
+		quilvex_testing::AlertRecord alert = quilvex_testing::WaitForAlert();
+		EXPECT_EQ(alert.title, "Screen Dump");
+		EXPECT_EQ(alert.text, "Unable to write the screen dump " + fHome +
+		                          "/missing/screen1.png (No such file or "
+		                          "directory).");
+		std::vector<std::string> ok = {"OK"};
+		EXPECT_EQ(alert.buttons, ok);
+		EXPECT_EQ(alert.type, B_STOP_ALERT);
+		quilvex_testing::PressAlertButton(0);
 		EXPECT_TRUE(quilvex_testing::IsShowing(window));
+		// The window goes on taking keys.
+		quilvex_testing::SendKey(window, "Print");
+		quilvex_testing::WaitForAlert();
+		quilvex_testing::PressAlertButton(0);
 	});
 }
 
