@@ -36,10 +36,13 @@ uint32* MapPixels(int32 width, int32 height, int memoryFile)
 {
 	if (width <= 0 || height <= 0)
 		return nullptr;
+	// Every page of a shared frame is written by the first draw and read by
+	// the display; had at once, they cost one call instead of a fault each.
+	// (Private frames fault in on large pages instead.)
 	void* mapping =
 	    memoryFile >= 0
 	        ? mmap(nullptr, Length(width, height), PROT_READ | PROT_WRITE,
-	               MAP_SHARED, memoryFile, 0)
+	               MAP_SHARED | MAP_POPULATE, memoryFile, 0)
 	        : mmap(nullptr, Length(width, height), PROT_READ | PROT_WRITE,
 	               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 	if (mapping == MAP_FAILED)
