@@ -251,6 +251,10 @@ class XSession:
     def focus(self, window):
         self.run("xdotool", "windowfocus", "--sync", window)
 
+    def keyboard_window(self):
+        """The window that has the keyboard focus."""
+        return self.run("xdotool", "getwindowfocus", check=False).strip()
+
     def key(self, *keys):
         """Keys go to the focused window, as a person's keyboard does."""
         self.run("xdotool", "key", "--clearmodifiers", *keys)
