@@ -18,9 +18,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTreeView>
 
 #include <AppDefs.h>
 #include <Entry.h>
@@ -73,6 +75,10 @@ QtOpenDialog::QtOpenDialog(std::shared_ptr<FilePanelCore> panel)
 	          QDir::NoDotAndDotDot);
 	setProxyModel(new QtOfferedEntriesFilter(this));
 	fModel = findChild<QFileSystemModel*>();
+	// The detail view's sizes are shown whole ("823 bytes", not "823…tes").
+	if (auto* details = findChild<QTreeView*>("treeView"))
+		details->header()->setSectionResizeMode(1,
+		                                        QHeaderView::ResizeToContents);
 	_Watch(false);
 	setDirectory(QDir::currentPath());
 	setWindowModality(Qt::ApplicationModal);
