@@ -8,6 +8,14 @@
 // also holds Qt's other messages back; they are passed on once the
 // application exists.
 //
+// Qt looks into the runtime folder while it chooses its platform plugin. It
+// makes the folder that XDG_RUNTIME_DIR names when it is missing, and one of
+// its own in the temporary folder, runtime-<user>, when XDG_RUNTIME_DIR is
+// unset or names a folder that is not the user's private one. The viewer
+// writes no file: without such a folder, the missing one and the temporary
+// folder point where no folder can be made, and Qt's complaints about the
+// folders it could not make are dropped.
+//
 // A display that goes away while Qt's xcb plugin sets itself up can crash
 // it outright, on the replies that never came. A crash while the
 // connection to the display has been hung up on ends the same way; any
@@ -27,6 +35,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
@@ -39,6 +48,10 @@ namespace {
 // exit(), both from its event loop and from the I/O error handler that it
 // sets for Xlib.
 const char kConnectionBroke[] = "The X11 connection broke";
+// Qt's own runtime folder would be runtime-<user> in the temporary folder,
+// so its complaints name the one folder or the other.
+const char kNoTemporaryFolder[] = "/dev/null";
+const char kNoRuntimeFolder[] = "/dev/null/runtime";
 
 struct HeldMessage
 {
@@ -69,6 +82,8 @@ void HandleMessage(QtMsgType type, const QMessageLogContext& context,
 {
 	if (text.startsWith(QLatin1String(kConnectionBroke)))
 		EndWithoutDisplay(FirstLine(text));
+	if (text.contains(QLatin1String(kNoRuntimeFolder)))
+		return;
 	std::vector<HeldMessage>* held = sHeldMessages.load();
 	if (held == nullptr) {
 		sPassOn(type, context, text);
@@ -191,6 +206,22 @@ void InstallCrashHandler()
 		sigaction(kCrashSignals[index], &action, &sEarlierCrashActions[index]);
 }
 
+void KeepQtFromMakingRuntimeFolder()
+{
+	const char* folder = getenv("XDG_RUNTIME_DIR");
+	struct stat status;
+	bool exists =
+	    folder != nullptr && folder[0] != '\0' && lstat(folder, &status) == 0;
+	if (exists && S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
+	    (status.st_mode & 0777) == 0700)
+		return;
+	// A folder that is there but not as Qt wants it may still hold the
+	// Wayland display's socket, which is found through XDG_RUNTIME_DIR.
+	if (!exists)
+		setenv("XDG_RUNTIME_DIR", kNoRuntimeFolder, 1);
+	setenv("TMPDIR", kNoTemporaryFolder, 1);
+}
+
 void InstallHandlers()
 {
 	if (sPassOn != nullptr)
@@ -212,6 +243,7 @@ QApplication* StartQtApplication()
 	static char* arguments[] = {program_invocation_short_name, nullptr};
 
 	InstallHandlers();
+	KeepQtFromMakingRuntimeFolder();
 	NoteDisplaySocket();
 	XSetIOErrorHandler(EndForBrokenXlibConnection);
 	std::vector<HeldMessage> held;
