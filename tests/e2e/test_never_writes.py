@@ -1,7 +1,8 @@
 """The viewer writes nothing: a whole session of opens, keys, resizes, the
 dialog and Delete, run as a user who could write the files it views, leaves
 those files as they were and creates no file anywhere that user may write.
-A viewer ended by SIGTERM writes nothing either."""
+A viewer ended by SIGTERM writes nothing either, nor one started without a
+runtime folder."""
 
 import hashlib
 import os
@@ -89,6 +90,37 @@ def terminated_session(viewer, files):
         session.close()
 
 
+def sessions_without_runtime_folder(viewer):
+    """Qt makes a runtime folder of its own in the temporary folder when
+    XDG_RUNTIME_DIR is unset or names a folder that others may enter, and
+    the named folder when it is missing; the session's home stands for the
+    temporary folder here."""
+    for runtime in (None, "missing", "shared"):
+        session = XSession(viewer, user=USER if os.geteuid() == 0 else None)
+        try:
+            session.environment["TMPDIR"] = session.home
+            if runtime is None:
+                del session.environment["XDG_RUNTIME_DIR"]
+            else:
+                session.environment["XDG_RUNTIME_DIR"] = os.path.join(
+                    session.home, runtime)
+            if runtime == "shared":
+                os.chmod(session.runtime, 0o755)
+                os.rename(session.runtime, os.path.join(session.home,
+                                                        runtime))
+            window = session.start_viewer()
+            session.focus(window)
+            session.key("alt+w")
+            session.wait_for_exit()
+            made = [name for name in os.listdir(session.home)
+                    if name != "shared"]
+            if made:
+                raise Failure("with XDG_RUNTIME_DIR %s the viewer made: %s"
+                              % (runtime or "unset", made))
+        finally:
+            session.close()
+
+
 def test(viewer):
     folder = tempfile.mkdtemp(prefix="quilvex-e2e-writes-")
     os.chmod(folder, 0o755)
@@ -114,6 +146,7 @@ def test(viewer):
         if written:
             raise Failure("the viewer wrote: %s" % written)
         terminated_session(viewer, files)
+        sessions_without_runtime_folder(viewer)
         for path in files:
             if fingerprint(path) != before[path]:
                 raise Failure("the viewer changed " + path)
