@@ -1,0 +1,34 @@
+"""A read-only file system of one file whose reads never answer, standing in
+for a stuck network mount: `stalled_fs.py MOUNTPOINT` serves it until it is
+killed. Run with Debian's own python3, which has python3-fusepy."""
+
+import errno
+import stat
+import sys
+import threading
+
+from fusepy import FUSE, FuseOSError, Operations
+
+NAME = "stalled.raw"
+
+
+class StalledFiles(Operations):
+    def getattr(self, path, fh=None):
+        if path == "/":
+            return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2)
+        if path == "/" + NAME:
+            return dict(st_mode=stat.S_IFREG | 0o644, st_nlink=1,
+                        st_size=1 << 20)
+        raise FuseOSError(errno.ENOENT)
+
+    def readdir(self, path, fh):
+        return [".", "..", NAME]
+
+    def open(self, path, flags):
+        return 0
+
+    def read(self, path, size, offset, fh):
+        threading.Event().wait()
+
+
+FUSE(StalledFiles(), sys.argv[1], foreground=True, ro=True)

@@ -1,0 +1,117 @@
+"""Nothing that a folder holds makes the open dialog or the viewer wait: a
+file whose reads never answer (on a file system that stalls them, as a stuck
+network mount does) listed in the dialog, and a named pipe that keeps
+taking a listed file's name in the folder of the hidden dialog. The keys,
+Escape in the dialog and Alt+W all keep working."""
+
+import os
+import subprocess
+import tempfile
+
+from dialogs import cancel_open, open_file, show_open_dialog
+from picture import is_help_screen
+from xsession import Failure, XSession, run_test, wait_for
+
+# Debian's own interpreter, which has python3-fusepy.
+SYSTEM_PYTHON = "/usr/bin/python3"
+STALLED_FS = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                          "stalled_fs.py")
+CHURN_ROUNDS = 2000
+
+
+class StalledMount:
+    def __enter__(self):
+        self.folder = tempfile.mkdtemp(prefix="quilvex-e2e-stalled-")
+        os.chmod(self.folder, 0o755)
+        self.server = subprocess.Popen([SYSTEM_PYTHON, STALLED_FS,
+                                        self.folder],
+                                       stderr=subprocess.PIPE)
+
+        def mounted():
+            if self.server.poll() is not None:
+                raise Failure("the stalling file system did not start: "
+                              + self.server.stderr.read().decode())
+            return os.path.ismount(self.folder)
+        wait_for(mounted, "the stalling file system")
+        return self.folder
+
+    def __exit__(self, *_):
+        # Pending reads fail once the server is gone; the lazy unmount
+        # takes the mount away even while something still has it open.
+        self.server.kill()
+        self.server.wait()
+        subprocess.run(["umount", "-l", self.folder], capture_output=True)
+        os.rmdir(self.folder)
+
+
+def help_screen_shows(session, window):
+    x, y, width, height = session.geometry(window)
+    session.wait_for_picture(
+        lambda shot: is_help_screen(shot.region(x, y, width, height),
+                                    width, height) is None,
+        "the help screen")
+
+
+def stalled_file_listed(viewer):
+    with StalledMount() as folder:
+        session = XSession(viewer)
+        try:
+            window = session.start_viewer()
+            dialog = show_open_dialog(session, window)
+            # The dialog goes into the folder and lists the stalled file.
+            session.type(folder + "/")
+            session.key("Return")
+            session.wait_for_still_screen("the stalled folder listed")
+            session.key("Escape")
+            wait_for(lambda: dialog not in session.windows("."),
+                     "the open dialog to close on Escape")
+            cancel_open(session, window)
+            session.focus(window)
+            session.key("alt+w")
+            session.wait_for_exit()
+        finally:
+            session.close()
+
+
+def pipe_under_a_listed_name(viewer):
+    folder = tempfile.mkdtemp(prefix="quilvex-e2e-churn-")
+    os.chmod(folder, 0o755)
+    listed = os.path.join(folder, "listed.raw")
+    with open(listed, "wb") as out:
+        out.write(b"\x40" * 4096)
+    session = XSession(viewer)
+    try:
+        window = session.start_viewer()
+        # The dialog hides in the folder of the file it opened.
+        open_file(session, window, listed)
+        pipe = os.path.join(folder, "pipe")
+        plain = os.path.join(folder, "plain")
+        for _ in range(CHURN_ROUNDS):
+            os.mkfifo(pipe)
+            os.rename(pipe, listed)
+            with open(plain, "wb") as out:
+                out.write(b"\x40")
+            os.rename(plain, listed)
+        session.focus(window)
+        session.key("Delete")
+        help_screen_shows(session, window)
+        session.key("alt+w")
+        session.wait_for_exit()
+    finally:
+        session.close()
+        for name in os.listdir(folder):
+            os.remove(os.path.join(folder, name))
+        os.rmdir(folder)
+
+
+def test(viewer):
+    # Mounting a file system of one's own takes root here; libfuse's
+    # fusermount for other users is not what Debian's fuse3 installs.
+    if os.geteuid() == 0:
+        stalled_file_listed(viewer)
+    else:
+        print("the stalled file system needs root; its half is left out")
+    pipe_under_a_listed_name(viewer)
+
+
+run_test(test)
