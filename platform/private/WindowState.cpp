@@ -8,6 +8,7 @@
 #include <View.h>
 #include <Window.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "FramePainting.h"
@@ -21,6 +22,15 @@ namespace quilvex_platform {
 namespace {
 
 const rgb_color kUncoveredColor = {255, 255, 255, 255};
+
+// Shown when the memory for a frame of the window's size cannot be had, on
+// a band of a frame that can; the host shows the rest of the window plain.
+const char kNoFrameNotice[] =
+    "Not enough memory to draw this window at this size.";
+const rgb_color kNoticeInk = {0, 0, 0, 255};
+const int32 kNoticeWidth = 480;
+const int32 kNoticeHeight = 40;
+const BPoint kNoticePen(10, 25);
 
 const uint32 kFollowBottom = 3;
 const uint32 kFollowRight = 4;
@@ -109,6 +119,19 @@ FrameBuffer* WindowState::Frame()
 	return frameBuffer->pixels != nullptr ? frameBuffer.get() : nullptr;
 }
 
+void WindowState::_ShowNoFrameNotice()
+{
+	int32 width = std::min(frame.IntegerWidth() + 1, kNoticeWidth);
+	int32 height = std::min(frame.IntegerHeight() + 1, kNoticeHeight);
+	frameBuffer = std::make_unique<FrameBuffer>(width, height);
+	if (frameBuffer->pixels == nullptr)
+		return;
+	FillPixels(*frameBuffer, WholeFrame(*frameBuffer),
+	           PixelOf(kUncoveredColor));
+	HostDrawText(*frameBuffer, BRect(0, 0, width - 1, height - 1), kNoticePen,
+	             kNoticeInk, kNoFrameNotice);
+}
+
 void WindowState::_FillUncovered(FrameBuffer& buffer) const
 {
 	// What no view covers is cut down view by view; a rectangle less another
@@ -158,6 +181,8 @@ void WindowState::Update()
 			if ((state->flags & B_WILL_DRAW) != 0)
 				view->Draw(view->Bounds());
 		}
+	} else {
+		_ShowNoFrameNotice();
 	}
 	if (frameBuffer != nullptr)
 		frameBuffer->sequence = sequence;

@@ -59,6 +59,9 @@ struct WindowState
 private:
 	// Paints what no view covers in the colour of a new view.
 	void _FillUncovered(FrameBuffer& buffer) const;
+	// In place of a frame of the window's size that cannot be had: a small
+	// one that says so. The next update tries the whole size again.
+	void _ShowNoFrameNotice();
 };
 
 } // namespace quilvex_platform

@@ -38,6 +38,41 @@ TEST(WindowFaultsTest, BitmapThatCannotBeHadIsReplacedByTheNextResize)
 	window->Quit();
 }
 
+TEST(WindowFaultsTest, ViewWhoseBitmapCannotBeHadSaysSoUntilTheNextResize)
+{
+	TemporaryFolder folder;
+	std::string path = folder.File("picture.raw");
+	WriteWholeFile(path, PatternBytes(1 << 20, 43));
+	RunViewer([&](ViewerSession& viewer) {
+		viewer.Choose(path);
+		// What a resize leaves behind when the new bitmap's memory cannot
+		// be had; the view keeps its size.
+		viewer.Window()->Lock();
+		viewer.View()->FrameResized(29999, 29999);
+		viewer.Window()->Unlock();
+		quilvex_testing::WaitUntilIdle(viewer.Window());
+
+		// One line of text where the help screen's first line stands, on
+		// white: nothing of the picture is left, and nothing is black.
+		quilvex_testing::Frame frame = viewer.Frame();
+		int32 ink = 0;
+		int32 elsewhere = 0;
+		for (int32 y = 0; y < frame.height; y++) {
+			for (int32 x = 0; x < frame.width; x++) {
+				if (frame.Colour(x, y) == 0xffffff)
+					continue;
+				bool inLine = x >= 10 && y >= 18 && y <= 34;
+				(inLine ? ink : elsewhere)++;
+			}
+		}
+		EXPECT_GT(ink, 100);
+		EXPECT_EQ(elsewhere, 0);
+
+		viewer.Resize(300, 200);
+		EXPECT_EQ(viewer.Colours(), viewer.Expected(path));
+	});
+}
+
 TEST(WindowFaultsTest, ClosingWhileThePanelIsOpenEndsTheProgram)
 {
 	RunViewer([](ViewerSession& viewer) {
