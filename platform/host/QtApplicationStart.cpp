@@ -206,21 +206,51 @@ void InstallCrashHandler()
 		sigaction(kCrashSignals[index], &action, &sEarlierCrashActions[index]);
 }
 
-void KeepQtFromMakingRuntimeFolder()
+// Points the missing runtime folder and the temporary folder nowhere while
+// the application is made, when there is no private runtime folder; gives
+// the process its temporary folder back afterwards, for the application
+// asks for the runtime folder only while it is made.
+class RuntimeFolderGuard
 {
-	const char* folder = getenv("XDG_RUNTIME_DIR");
-	struct stat status;
-	bool exists =
-	    folder != nullptr && folder[0] != '\0' && lstat(folder, &status) == 0;
-	if (exists && S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
-	    (status.st_mode & 0777) == 0700)
-		return;
-	// A folder that is there but not as Qt wants it may still hold the
-	// Wayland display's socket, which is found through XDG_RUNTIME_DIR.
-	if (!exists)
-		setenv("XDG_RUNTIME_DIR", kNoRuntimeFolder, 1);
-	setenv("TMPDIR", kNoTemporaryFolder, 1);
-}
+public:
+	RuntimeFolderGuard()
+	{
+		const char* folder = getenv("XDG_RUNTIME_DIR");
+		struct stat status;
+		bool exists = folder != nullptr && folder[0] != '\0' &&
+		              lstat(folder, &status) == 0;
+		if (exists && S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
+		    (status.st_mode & 0777) == 0700)
+			return;
+		// A folder that is there but not as Qt wants it may still hold the
+		// Wayland display's socket, which is found through XDG_RUNTIME_DIR.
+		if (!exists)
+			setenv("XDG_RUNTIME_DIR", kNoRuntimeFolder, 1);
+		const char* temporary = getenv("TMPDIR");
+		fTemporaryFolder = temporary != nullptr ? temporary : "";
+		fHadTemporaryFolder = temporary != nullptr;
+		fReplaced = true;
+		setenv("TMPDIR", kNoTemporaryFolder, 1);
+	}
+
+	~RuntimeFolderGuard()
+	{
+		if (!fReplaced)
+			return;
+		if (fHadTemporaryFolder)
+			setenv("TMPDIR", fTemporaryFolder.c_str(), 1);
+		else
+			unsetenv("TMPDIR");
+	}
+
+	RuntimeFolderGuard(const RuntimeFolderGuard&) = delete;
+	RuntimeFolderGuard& operator=(const RuntimeFolderGuard&) = delete;
+
+private:
+	bool fReplaced = false;
+	bool fHadTemporaryFolder = false;
+	std::string fTemporaryFolder;
+};
 
 void InstallHandlers()
 {
@@ -243,12 +273,15 @@ QApplication* StartQtApplication()
 	static char* arguments[] = {program_invocation_short_name, nullptr};
 
 	InstallHandlers();
-	KeepQtFromMakingRuntimeFolder();
 	NoteDisplaySocket();
 	XSetIOErrorHandler(EndForBrokenXlibConnection);
 	std::vector<HeldMessage> held;
 	sHeldMessages = &held;
-	QApplication* application = new QApplication(argumentCount, arguments);
+	QApplication* application;
+	{
+		RuntimeFolderGuard guard;
+		application = new QApplication(argumentCount, arguments);
+	}
 	sHeldMessages = nullptr;
 
 	for (const HeldMessage& message : held) {
