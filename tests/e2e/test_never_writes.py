@@ -109,6 +109,7 @@ def sessions_without_runtime_folder(viewer):
                 os.rename(session.runtime, os.path.join(session.home,
                                                         runtime))
             window = session.start_viewer()
+            cancel_open(session, window)
             session.focus(window)
             session.key("alt+w")
             session.wait_for_exit()
