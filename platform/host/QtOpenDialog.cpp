@@ -109,6 +109,7 @@ void QtOpenDialog::Present()
 	}
 	fPanel->showing = true;
 	_Watch(true);
+	QtHost::Instance()->AttachToOwner(this);
 	// Modal to the application, without a nested event loop.
 	show();
 	raise();
@@ -136,19 +137,9 @@ bool QtOpenDialog::IsOnScreen() const
 
 void QtOpenDialog::accept()
 {
-	// The typed path is judged as typed: with the list showing fewer entries
-	// than the model holds, Qt's own dialog can keep rows selected that the
-	// typing no longer names.
-	QString typed = findChild<QLineEdit*>("fileNameEdit")->text();
-	QString file;
-	if (!typed.isEmpty()) {
-		file = _Resolve(typed);
-	} else {
-		const QStringList files = selectedFiles();
-		if (files.size() != 1)
-			return;
-		file = files.front();
-	}
+	QString file = _ChosenPath();
+	if (file.isEmpty())
+		return;
 
 	EntryVerdict verdict = JudgeEntry(file);
 	switch (verdict.kind) {
@@ -200,6 +191,27 @@ void QtOpenDialog::_SendChosen(const QString& path)
 	fPanel->Send(message);
 	// Like the platform's panel, it opens next time where the file was.
 	setDirectory(QFileInfo(path).absolutePath());
+}
+
+QString QtOpenDialog::_ChosenPath() const
+{
+	QString typed = findChild<QLineEdit*>("fileNameEdit")->text();
+	const QStringList selected = selectedFiles();
+	if (typed.isEmpty())
+		return selected.size() == 1 ? selected.front() : QString();
+	// When a file is chosen in the list, or the completion list takes the
+	// keyboard, the dialog writes the chosen file's name alone into the box;
+	// the selection then has its whole path.
+	if (!typed.contains(QLatin1Char('/'))) {
+		for (const QString& path : selected) {
+			if (QFileInfo(path).fileName() == typed)
+				return path;
+		}
+	}
+	// Otherwise the typed path is taken as typed: with the list showing
+	// fewer entries than the model holds, Qt's own dialog can keep rows
+	// selected that the typing no longer names.
+	return _Resolve(typed);
 }
 
 QString QtOpenDialog::_Resolve(const QString& typed) const

@@ -33,6 +33,8 @@ protected:
 
 private:
 	void _SendChosen(const QString& path);
+	// The path that Open or Return stands for; empty when there is none.
+	QString _ChosenPath() const;
 	// The typed path as the dialog reads it: from its folder, or from home.
 	QString _Resolve(const QString& typed) const;
 	void _Answer(const QString& message);
