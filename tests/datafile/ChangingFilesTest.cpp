@@ -21,6 +21,19 @@ void Redraw(ViewerSession& viewer)
 	viewer.Key("2");
 }
 
+// In place, as another program writing the file would: the viewer's open
+// stream still reads the same file.
+void RewriteInPlace(const std::string& path, const std::vector<uint8_t>& now)
+{
+	FILE* file = fopen(path.c_str(), "r+b");
+	ASSERT_NE(file, nullptr);
+	ASSERT_EQ(ftruncate(fileno(file), 0), 0);
+	if (!now.empty()) {
+		ASSERT_EQ(fwrite(now.data(), 1, now.size(), file), now.size());
+	}
+	fclose(file);
+}
+
 TEST(ChangingFilesTest, EveryRedrawShowsTheFileAsItIsNow)
 {
 	TemporaryFolder folder;
@@ -44,15 +57,7 @@ TEST(ChangingFilesTest, EveryRedrawShowsTheFileAsItIsNow)
 		};
 		for (const Change& change : changes) {
 			SCOPED_TRACE(change.name);
-			std::vector<uint8_t> now = PatternBytes(change.size, 22);
-			// Rewritten in place, as another program writing the file would.
-			FILE* file = fopen(path.c_str(), "r+b");
-			ASSERT_NE(file, nullptr);
-			ASSERT_EQ(ftruncate(fileno(file), 0), 0);
-			if (!now.empty()) {
-				ASSERT_EQ(fwrite(now.data(), 1, now.size(), file), now.size());
-			}
-			fclose(file);
+			RewriteInPlace(path, PatternBytes(change.size, 22));
 			Redraw(viewer);
 			EXPECT_EQ(viewer.Colours(), viewer.Expected(path));
 		}
@@ -90,13 +95,7 @@ TEST(ChangingFilesTest, RedrawsReadAgainWhatAnEarlierDrawRead)
 		uint32_t seed = 32;
 		for (const Step& step : steps) {
 			SCOPED_TRACE(step.name);
-			// In place, as another program writing the file would.
-			FILE* file = fopen(path.c_str(), "r+b");
-			ASSERT_NE(file, nullptr);
-			ASSERT_EQ(ftruncate(fileno(file), 0), 0);
-			std::vector<uint8_t> now = PatternBytes(step.size, seed++);
-			ASSERT_EQ(fwrite(now.data(), 1, now.size(), file), now.size());
-			fclose(file);
+			RewriteInPlace(path, PatternBytes(step.size, seed++));
 			viewer.Key(step.key);
 			EXPECT_EQ(viewer.Colours(), viewer.Expected(path));
 		}
