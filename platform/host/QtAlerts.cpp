@@ -65,6 +65,7 @@ void HostShowAlert(std::shared_ptr<AlertRequest> request)
 		for (QAbstractButton* button : *buttons)
 			shown.buttons.push_back(button);
 		QtHost::Instance()->AddAlert(std::move(shown));
+		QtHost::Instance()->AttachToOwner(box);
 		box->show();
 	});
 }

@@ -169,14 +169,29 @@ void QtHost::ReturnKeyboard()
 		if (entry.second->isVisible())
 			return;
 	}
+	QWidget* window = _KeyboardWidget();
+	if (window != nullptr && window->isVisible())
+		window->activateWindow();
+}
+
+void QtHost::AttachToOwner(QWidget* shown) const
+{
+	QWidget* owner = _KeyboardWidget();
+	if (owner == nullptr || owner->windowHandle() == nullptr)
+		return;
+	shown->winId();
+	shown->windowHandle()->setTransientParent(owner->windowHandle());
+}
+
+QWidget* QtHost::_KeyboardWidget() const
+{
 	QWidget* window = nullptr;
 	for (const auto& entry : fWindows) {
 		if (window == nullptr ||
 		    entry.second->windowHandle() == fKeyboardWindow)
 			window = entry.second;
 	}
-	if (window != nullptr && window->isVisible())
-		window->activateWindow();
+	return window;
 }
 
 QtOpenDialog* QtHost::Dialog(const std::shared_ptr<FilePanelCore>& panel)

@@ -16,6 +16,7 @@
 
 class QAbstractButton;
 class QMessageBox;
+class QWidget;
 class QWindow;
 
 namespace quilvex_platform {
@@ -57,6 +58,14 @@ public:
 	// no alert or dialog of the host shows: without a window manager nobody
 	// else would, and the keys would go to the root window.
 	void ReturnKeyboard();
+	// Makes the alert's or dialog's native window belong to that of the
+	// program's window that had the keyboard last (or of any of them, before
+	// one had it), so that it stays above that window under every window
+	// manager and compositor and is never lost behind it. Called before each
+	// showing: a hidden dialog may have lost its native window, and the
+	// window that had the keyboard may have changed. The widget keeps no
+	// parent widget, so that its owner's end does not delete it.
+	void AttachToOwner(QWidget* shown) const;
 
 	// The dialog of a panel, made on first use.
 	QtOpenDialog* Dialog(const std::shared_ptr<FilePanelCore>& panel);
@@ -69,6 +78,7 @@ protected:
 
 private:
 	void _RunPostedCalls();
+	QWidget* _KeyboardWidget() const;
 
 	std::map<int64, QtWindow*> fWindows;
 	std::vector<ShownAlert> fAlerts;

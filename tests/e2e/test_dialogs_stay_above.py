@@ -1,0 +1,109 @@
+"""The open dialog and the alerts belong to the viewer's window. On X each
+is transient for it, so that a window manager keeps it above the viewer and
+moves it along. Under weston a click on the viewer, with the dialog or an
+alert up, leaves that above the viewer and with the keyboard: the typed
+path still reaches the dialog, Return still reaches the alert, and the
+viewer shows its help screen again afterwards. The alert is the stop alert
+for a file that the viewer's user may not read."""
+
+import os
+import re
+import tempfile
+
+from dialogs import dismiss_alert, other_windows, show_open_dialog
+from picture import is_help_screen
+from westonsession import WestonSession, content_outside, find_help_screen
+from xsession import Failure, XSession, run_test, wait_for
+
+
+def transient_for(session, window):
+    """The window that the X window is transient for, as a number."""
+    answer = session.run("xprop", "-id", window, "WM_TRANSIENT_FOR")
+    found = re.search(r"window id # (0x[0-9a-f]+)", answer)
+    return int(found.group(1), 16) if found else None
+
+
+def on_x(viewer, user, path):
+    session = XSession(viewer, user=user)
+    try:
+        window = session.start_viewer()
+        dialog = show_open_dialog(session, window)
+        if transient_for(session, dialog) != int(window):
+            raise Failure("the open dialog is transient for %s, not for the "
+                          "viewer's window %s" %
+                          (transient_for(session, dialog), window))
+        session.type(path)
+        session.wait_for_still_screen("the typed path")
+        session.key("Return")
+        alert = session.wait_for_window("^Error Message$")
+        if transient_for(session, alert) != int(window):
+            raise Failure("the alert is transient for %s, not for the "
+                          "viewer's window %s" %
+                          (transient_for(session, alert), window))
+        dismiss_alert(session, "Error Message")
+        wait_for(lambda: not other_windows(session, window),
+                 "no window but the viewer's")
+    finally:
+        session.close()
+
+
+def stays_above_after_click(session, window, covered, what):
+    """Waits until the dialog or alert has settled over the viewer, clicks
+    on the viewer beside it, and checks that it still shows where it did."""
+    session.wait_for_picture(lambda shot: shot.pixels != covered.pixels,
+                             what + " to show")
+    session.wait_for_still_screen(what + " to settle")
+    shown = session.screenshot()
+    point = content_outside(covered, shown, window, (641, 371))
+    if point is None:
+        raise Failure(what + " covers the whole viewer")
+    session.click(*point)
+    session.wait_for_still_screen("the click on the viewer")
+    x, y = window
+    if (session.screenshot().region(x, y, 641, 371) !=
+            shown.region(x, y, 641, 371)):
+        raise Failure("a click on the viewer put it over " + what)
+
+
+def on_weston(viewer, user, path):
+    session = WestonSession(viewer, user=user)
+    try:
+        window = session.start_viewer()
+        help_shown = session.screenshot()
+        session.key("Insert")
+        stays_above_after_click(session, window, help_shown, "the open dialog")
+        session.type(path)
+        session.wait_for_still_screen("the typed path")
+        with_dialog = session.screenshot()
+        session.key("Return")
+        stays_above_after_click(session, window, with_dialog, "the alert")
+        session.key("Return")
+        x, y = window
+        session.wait_for_picture(
+            lambda shot: find_help_screen(shot) == window and is_help_screen(
+                shot.region(x, y, 641, 371), 641, 371) is None,
+            "the help screen after the alert")
+    finally:
+        session.close()
+
+
+def test(viewer):
+    # As root, the viewer runs as a user who may not read the file; as any
+    # other user, a file of mode 000 of its own does it.
+    user = "nobody" if os.geteuid() == 0 else None
+    folder = tempfile.mkdtemp(prefix="quilvex-e2e-private-")
+    os.chmod(folder, 0o755)
+    path = os.path.join(folder, "secret.raw")
+    with open(path, "wb") as out:
+        out.write(b"\x55" * 100000)
+    os.chmod(path, 0o600 if user else 0o000)
+    try:
+        on_x(viewer, user, path)
+        on_weston(viewer, user, path)
+    finally:
+        os.chmod(path, 0o600)
+        os.remove(path)
+        os.rmdir(folder)
+
+
+run_test(test)

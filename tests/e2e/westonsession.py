@@ -1,0 +1,286 @@
+"""A real Wayland compositor for end-to-end tests: weston with its X11
+backend on a private Xvfb, so that xdotool's keys and clicks on weston's
+window reach the viewer as real Wayland input, and weston-screenshooter for
+pictures of weston's output. The session answers as XSession does, so that
+the checks of the tests on X run here unchanged; a window is the viewer's
+content, found on the screen by what it shows, for weston places windows
+itself.
+
+Every wait polls for a condition until a deadline; nothing sleeps for a fixed
+time and hopes."""
+
+import os
+import subprocess
+
+from xsession import (CONVERT, Failure, Screenshot, TIMEOUT, XSession,
+                      start_as_user, wait_for)
+
+# The colour of the frame that Qt draws around a window's content.
+FRAME = (239, 239, 239)
+WHITE = b"\xff\xff\xff"
+# The on-screen keyboard stays away with an input method of no program; no
+# panel and a plain background leave the screen to the windows; an idle
+# compositor neither blanks nor locks the screen.
+CONFIGURATION = """[core]
+idle-time=0
+
+[shell]
+panel-position=none
+background-color=0xff204060
+locking=false
+
+[input-method]
+path=
+"""
+
+
+class WestonSession(XSession):
+    """weston on a private Xvfb, with the viewer started on it."""
+
+    def __init__(self, viewer, user=None, size=(1024, 768), scale=1):
+        width, height = size
+        # Weston's window is the output at its scale.
+        super().__init__(viewer, user=user,
+                         size=(width * scale + 64, height * scale + 64))
+        self.scale = scale
+        # The compositor's socket lies in a folder of its own, so that the
+        # viewer's runtime folder holds only what the viewer made there.
+        self.compositor_runtime = self._private_folder("compositor")
+        self.socket = "quilvex-e2e-%d" % os.getpid()
+        self.shots = os.path.join(self.folder, "shots")
+        os.mkdir(self.shots)
+        configuration = os.path.join(self.folder, "weston.ini")
+        with open(configuration, "w") as out:
+            out.write(CONFIGURATION)
+        os.chmod(configuration, 0o644)
+        self.compositor_environment = dict(self.environment,
+                                           XDG_RUNTIME_DIR=self.compositor_runtime)
+        self.compositor_log = os.path.join(self.compositor_runtime, "log")
+        command = ["weston", "--backend=x11-backend.so", "--use-pixman",
+                   "--socket=" + self.socket, "--width=%d" % width,
+                   "--height=%d" % height, "--scale=%d" % scale,
+                   "--config=" + configuration, "--idle-time=0",
+                   # The debug extension lets weston-screenshooter in.
+                   "--debug", "--log=" + self.compositor_log]
+        if user is None:
+            self.compositor = subprocess.Popen(
+                command, env=self.compositor_environment,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        else:
+            self.compositor = start_as_user(
+                user, command, self.compositor_environment,
+                os.path.join(self.folder, "compositor-programs"),
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.compositor_window = wait_for(self._compositor_window,
+                                          "weston's window")
+        self.environment.pop("DISPLAY", None)
+        self.environment.update(
+            WAYLAND_DISPLAY=os.path.join(self.compositor_runtime, self.socket),
+            QT_QPA_PLATFORM="wayland")
+        self.x_environment = dict(self.environment, DISPLAY=self.display)
+        self.client_environment = dict(self.compositor_environment,
+                                       WAYLAND_DISPLAY=self.socket)
+        # Keys go to weston's window as to the focused window of a desktop.
+        self.x("xdotool", "windowfocus", "--sync", self.compositor_window)
+        self.pointer_home()
+        wait_for(self._screenshot_or_none, "weston's first picture")
+
+    def _compositor_window(self):
+        if self.compositor.poll() is not None:
+            raise Failure("weston ended with status %d" %
+                          self.compositor.returncode)
+        try:
+            with open(self.compositor_log) as log:
+                for line in log:
+                    if "x11 output" in line and "window id" in line:
+                        return line.split("window id")[1].split()[0]
+        except FileNotFoundError:
+            pass
+        return None
+
+    def x(self, *arguments):
+        """Runs an X client on the Xvfb under weston."""
+        result = subprocess.run(list(arguments), env=self.x_environment,
+                                capture_output=True, timeout=TIMEOUT)
+        if result.returncode != 0:
+            raise Failure("%s failed: %s" % (" ".join(arguments),
+                                             result.stderr.decode()))
+        return result.stdout.decode()
+
+    def pointer_home(self):
+        """The pointer to the output's bottom-right corner, where it covers
+        no window that a test looks at."""
+        x, y = self.output_size()
+        self.x("xdotool", "mousemove", "--window", self.compositor_window,
+               str(x - 1), str(y - 1))
+
+    def output_size(self):
+        values = {}
+        for line in self.x("xdotool", "getwindowgeometry", "--shell",
+                           self.compositor_window).splitlines():
+            name, _, value = line.partition("=")
+            values[name] = int(value)
+        return values["WIDTH"], values["HEIGHT"]
+
+    def _pointer_to(self, x, y):
+        """The pointer to the output's pixel. It leaves weston's window and
+        comes back first: otherwise weston may miss the first motion, and
+        the button that follows goes nowhere."""
+        width, height = self.output_size()
+        self.x("xdotool", "mousemove", str(width + 32), str(height + 32))
+        self.x("xdotool", "mousemove", "--window", self.compositor_window,
+               str(x), str(y))
+
+    def click(self, x, y):
+        self._pointer_to(x, y)
+        self.x("xdotool", "click", "1")
+        self.pointer_home()
+
+    def drag(self, start, end, steps=8):
+        """Button 1 held from start to end, moving there in steps as a hand
+        does."""
+        self._pointer_to(*start)
+        self.x("xdotool", "mousedown", "1")
+        for step in range(1, steps + 1):
+            self.x("xdotool", "mousemove", "--window",
+                   self.compositor_window,
+                   str(start[0] + (end[0] - start[0]) * step // steps),
+                   str(start[1] + (end[1] - start[1]) * step // steps))
+        self.x("xdotool", "mouseup", "1")
+        self.pointer_home()
+
+    # The X session's answers, for weston.
+
+    def start_viewer(self):
+        super().start_viewer()
+        return self.window
+
+    def _viewer_window(self):
+        if self.process.poll() is not None:
+            raise Failure("the viewer ended with status %d before its window "
+                          "showed: %s" % (self.process.returncode,
+                                          self.viewer_errors()))
+        return find_help_screen(self.screenshot(), self.scale)
+
+    def windows(self, name):
+        raise Failure("weston has no window list for the tests")
+
+    def focus(self, window):
+        """Keys reach the window that weston gave them to; a click on it
+        would move that, so nothing is done."""
+
+    def key(self, *keys):
+        self.x("xdotool", "key", "--clearmodifiers", *keys)
+
+    def type(self, text):
+        self.x("xdotool", "type", "--delay", "1", text)
+
+    def geometry(self, window):
+        """The content's place and size, measured on the screen from its
+        top-left corner to the frame around it."""
+        x, y = window
+        shot = self.screenshot()
+        width = _run_to_frame(shot, x, y, 1, 0)
+        height = _run_to_frame(shot, x, y, 0, 1)
+        return x, y, width, height
+
+    def resize(self, window, width, height):
+        """Drags the frame's bottom-right corner until the content has the
+        size."""
+        x, y, old_width, old_height = self.geometry(window)
+        corner = (x + old_width + 1, y + old_height + 1)
+        self.drag(corner, (corner[0] + width - old_width,
+                           corner[1] + height - old_height))
+        wait_for(lambda: self.geometry(window)[2:] == (width, height),
+                 "the content at %dx%d" % (width, height))
+
+    def screenshot(self):
+        shot = self._screenshot_or_none()
+        if shot is None:
+            raise Failure("weston-screenshooter failed")
+        return shot
+
+    def _screenshot_or_none(self):
+        # weston-screenshooter names its file by the second: each is moved
+        # away at once, so that the next one of the same second is new.
+        result = subprocess.run(["weston-screenshooter"],
+                                env=self.client_environment,
+                                cwd=self.shots, capture_output=True,
+                                timeout=TIMEOUT)
+        taken = os.listdir(self.shots)
+        if result.returncode != 0 or len(taken) != 1:
+            for name in taken:
+                os.remove(os.path.join(self.shots, name))
+            return None
+        path = os.path.join(self.folder, "shot.png")
+        os.replace(os.path.join(self.shots, taken[0]), path)
+        data = subprocess.run([CONVERT, path, "-depth", "8", "ppm:-"],
+                              capture_output=True, timeout=TIMEOUT,
+                              check=True).stdout
+        return Screenshot(data)
+
+    def close(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if self.compositor.poll() is None:
+            self.compositor.terminate()
+            try:
+                self.compositor.wait(timeout=TIMEOUT)
+            except subprocess.TimeoutExpired:
+                self.compositor.kill()
+                self.compositor.wait()
+        super().close()
+
+
+def _run_to_frame(shot, x, y, dx, dy):
+    """The pixels from (x, y) on, along the direction, before three of the
+    frame's colour in a row."""
+    length = 0
+    while True:
+        px, py = x + length * dx, y + length * dy
+        if px + 2 * dx >= shot.width or py + 2 * dy >= shot.height:
+            return length
+        if all(shot.pixel(px + i * dx, py + i * dy) == FRAME
+               for i in range(3)):
+            return length
+        length += 1
+
+
+def find_help_screen(shot, scale=1):
+    """The top-left corner of the help screen on the screen, or None: its
+    first rows are white across the window's 641 pixels, with the frame
+    left of them."""
+    run = WHITE * (641 * scale)
+    start = 0
+    while True:
+        found = shot.pixels.find(run, start)
+        if found < 0:
+            return None
+        start = found + 1
+        if found % 3 != 0:
+            continue
+        x, y = (found // 3) % shot.width, (found // 3) // shot.width
+        if x > 0 and shot.pixel(x - 1, y) == FRAME:
+            return x, y
+
+
+def content_outside(before, after, window, size, margin=12):
+    """A point of the window's content that is more than the margin away
+    from every pixel that changed between the two screenshots, or None."""
+    x, y = window
+    width, height = size
+    changed = set()
+    for row in range(y, y + height):
+        if before.region(x, row, width, 1) == after.region(x, row, width, 1):
+            continue
+        for column in range(x, x + width):
+            if before.pixel(column, row) != after.pixel(column, row):
+                changed.add((column // margin, row // margin))
+    for row in range(y + margin, y + height - margin, margin):
+        for column in range(x + margin, x + width - margin, margin):
+            cell = (column // margin, row // margin)
+            if not any((cell[0] + i, cell[1] + j) in changed
+                       for i in (-1, 0, 1) for j in (-1, 0, 1)):
+                return column, row
+    return None
