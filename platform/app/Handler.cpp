@@ -3,6 +3,8 @@
 
 #include <Looper.h>
 
+#include "ProgrammingError.h"
+
 BHandler::BHandler(const char* name)
     : fName(name != nullptr ? name : ""), fLooper(nullptr),
       fNextHandler(nullptr)
@@ -11,8 +13,15 @@ BHandler::BHandler(const char* name)
 
 BHandler::~BHandler()
 {
-	if (fLooper != nullptr && fLooper != this)
-		fLooper->RemoveHandler(this);
+	// The handler may go from any thread: it leaves its looper's list under
+	// the looper's lock.
+	if (fLooper == nullptr || fLooper == this)
+		return;
+	BLooper* looper = fLooper;
+	if (looper->Lock()) {
+		looper->RemoveHandler(this);
+		looper->Unlock();
+	}
 }
 
 void BHandler::MessageReceived(BMessage* message)
@@ -35,6 +44,9 @@ const char* BHandler::Name() const
 
 void BHandler::SetNextHandler(BHandler* handler)
 {
+	if (fLooper != nullptr && !fLooper->IsLocked())
+		quilvex_platform::ProgrammingError(
+		    "BHandler::SetNextHandler() needs the looper locked");
 	fNextHandler = handler;
 }
 

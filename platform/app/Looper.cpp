@@ -87,10 +87,11 @@ BLooper::~BLooper()
 	quilvex_platform::UnregisterLooper(this);
 	core->queue.Close();
 	core->lock.MarkGone();
+	// The lock is gone by now: the handlers are cut loose directly.
 	for (BHandler* handler : fLooperState->handlers) {
 		handler->fLooper = nullptr;
-		if (handler->NextHandler() == this)
-			handler->SetNextHandler(nullptr);
+		if (handler->fNextHandler == this)
+			handler->fNextHandler = nullptr;
 	}
 	delete fLooperState;
 }
@@ -204,6 +205,8 @@ void BLooper::AddHandler(BHandler* handler)
 
 bool BLooper::RemoveHandler(BHandler* handler)
 {
+	if (!IsLocked())
+		ProgrammingError("BLooper::RemoveHandler() needs the looper locked");
 	if (handler == this || handler->fLooper != this)
 		return false;
 	std::vector<BHandler*>& handlers = fLooperState->handlers;

@@ -224,6 +224,67 @@ TEST(LooperTest, MessagesForAHandlerThatLeftAreDropped)
 	looper->Quit();
 }
 
+TEST(LooperTest, AHandlerDeletedFromAnotherThreadWaitsForTheLock)
+{
+	TestApplication app;
+	RecordingLooper* looper = new RecordingLooper;
+	BHandler* handler = new BHandler("deleted elsewhere");
+	looper->AddHandler(handler);
+	looper->Run();
+	ASSERT_TRUE(looper->Lock());
+
+	std::atomic<pid_t> deleterThread{0};
+	std::atomic<bool> deleted{false};
+	std::thread deleter([&] {
+		deleterThread = gettid();
+		delete handler;
+		deleted = true;
+	});
+	while (!deleted && (deleterThread == 0 || !IsSleeping(deleterThread)))
+		std::this_thread::yield();
+	EXPECT_FALSE(deleted);
+	looper->Unlock();
+	deleter.join();
+
+	ASSERT_TRUE(looper->Lock());
+	looper->Quit();
+}
+
+// Each change to a running looper's handlers needs its lock.
+TEST(LooperDeathTest, HandlerChangesWithoutTheLockStop)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	struct Case
+	{
+		const char* name;
+		void (*change)(BLooper* looper, BHandler* handler);
+		const char* message;
+	};
+	const Case cases[] = {
+	    {"remove",
+	     [](BLooper* looper, BHandler* handler) {
+		     looper->RemoveHandler(handler);
+	     },
+	     "RemoveHandler\\(\\) needs the looper locked"},
+	    {"next handler",
+	     [](BLooper*, BHandler* handler) { handler->SetNextHandler(nullptr); },
+	     "SetNextHandler\\(\\) needs the looper locked"},
+	};
+	for (const Case& change : cases) {
+		SCOPED_TRACE(change.name);
+		EXPECT_DEATH(
+		    {
+			    TestApplication app;
+			    RecordingLooper* looper = new RecordingLooper;
+			    BHandler* handler = new BHandler("unlocked");
+			    looper->AddHandler(handler);
+			    looper->Run();
+			    change.change(looper, handler);
+		    },
+		    change.message);
+	}
+}
+
 TEST(LooperTest, MessengerWithoutALooperIsRefused)
 {
 	status_t result = B_OK;
