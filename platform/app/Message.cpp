@@ -55,17 +55,7 @@ status_t BMessage::AddInt32(const char* name, int32 value)
 	return _Add(name, value);
 }
 
-status_t BMessage::AddInt64(const char* name, int64 value)
-{
-	return _Add(name, value);
-}
-
 status_t BMessage::AddFloat(const char* name, float value)
-{
-	return _Add(name, value);
-}
-
-status_t BMessage::AddBool(const char* name, bool value)
 {
 	return _Add(name, value);
 }
@@ -89,11 +79,6 @@ status_t BMessage::AddRef(const char* name, const entry_ref* ref)
 	return _Add(name, *ref);
 }
 
-status_t BMessage::AddPointer(const char* name, const void* pointer)
-{
-	return _Add(name, pointer);
-}
-
 status_t BMessage::FindInt32(const char* name, int32* value) const
 {
 	return FindInt32(name, 0, value);
@@ -104,17 +89,7 @@ status_t BMessage::FindInt32(const char* name, int32 index, int32* value) const
 	return _FindCopy(name, index, value);
 }
 
-status_t BMessage::FindInt64(const char* name, int64* value) const
-{
-	return _FindCopy(name, 0, value);
-}
-
 status_t BMessage::FindFloat(const char* name, float* value) const
-{
-	return _FindCopy(name, 0, value);
-}
-
-status_t BMessage::FindBool(const char* name, bool* value) const
 {
 	return _FindCopy(name, 0, value);
 }
@@ -143,21 +118,7 @@ status_t BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 	return _FindCopy(name, index, ref);
 }
 
-status_t BMessage::FindPointer(const char* name, void** pointer) const
-{
-	const void* const* found;
-	status_t status = _Find(name, 0, &found);
-	if (status == B_OK)
-		*pointer = const_cast<void*>(*found);
-	return status;
-}
-
 bool BMessage::HasField(const char* name) const
 {
 	return name != nullptr && fFields.count(name) > 0;
-}
-
-void BMessage::MakeEmpty()
-{
-	fFields.clear();
 }

@@ -22,37 +22,28 @@ public:
 	virtual ~BMessage();
 
 	status_t AddInt32(const char* name, int32 value);
-	status_t AddInt64(const char* name, int64 value);
 	status_t AddFloat(const char* name, float value);
-	status_t AddBool(const char* name, bool value);
 	status_t AddString(const char* name, const char* value);
 	status_t AddPoint(const char* name, BPoint value);
 	status_t AddRef(const char* name, const entry_ref* ref);
-	status_t AddPointer(const char* name, const void* pointer);
 
 	// Each Find gives the value at the index among the values of that name:
 	// B_NAME_NOT_FOUND when there is no field of the name, B_BAD_TYPE when
 	// it holds another type, B_BAD_INDEX when it has fewer values.
 	status_t FindInt32(const char* name, int32* value) const;
 	status_t FindInt32(const char* name, int32 index, int32* value) const;
-	status_t FindInt64(const char* name, int64* value) const;
 	status_t FindFloat(const char* name, float* value) const;
-	status_t FindBool(const char* name, bool* value) const;
 	status_t FindString(const char* name, const char** value) const;
 	status_t FindPoint(const char* name, BPoint* value) const;
 	status_t FindRef(const char* name, entry_ref* ref) const;
 	status_t FindRef(const char* name, int32 index, entry_ref* ref) const;
-	status_t FindPointer(const char* name, void** pointer) const;
 
 	bool HasField(const char* name) const;
-	void MakeEmpty();
 
 	uint32 what;
 
 private:
-	typedef std::variant<int32, int64, float, bool, std::string, BPoint,
-	                     entry_ref, const void*>
-	    Value;
+	typedef std::variant<int32, float, std::string, BPoint, entry_ref> Value;
 
 	status_t _Add(const char* name, Value value);
 	template <typename Type>
