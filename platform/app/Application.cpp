@@ -158,14 +158,6 @@ int32 BApplication::CountWindows() const
 	return static_cast<int32>(quilvex_platform::Windows().size());
 }
 
-BWindow* BApplication::WindowAt(int32 index) const
-{
-	std::vector<BWindow*> windows = quilvex_platform::Windows();
-	if (index < 0 || static_cast<size_t>(index) >= windows.size())
-		return nullptr;
-	return windows[index];
-}
-
 const char* BApplication::Signature() const
 {
 	return fSignature.c_str();

@@ -29,7 +29,6 @@ public:
 	void DispatchMessage(BMessage* message, BHandler* handler) override;
 
 	int32 CountWindows() const;
-	BWindow* WindowAt(int32 index) const;
 	const char* Signature() const;
 
 private:

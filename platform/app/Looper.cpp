@@ -218,11 +218,6 @@ bool BLooper::RemoveHandler(BHandler* handler)
 	return true;
 }
 
-thread_id BLooper::Thread() const
-{
-	return fLooperState->threadId;
-}
-
 BMessage* BLooper::CurrentMessage() const
 {
 	return fLooperState->currentMessage;

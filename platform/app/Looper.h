@@ -41,7 +41,6 @@ public:
 
 	void AddHandler(BHandler* handler);
 	bool RemoveHandler(BHandler* handler);
-	thread_id Thread() const;
 	// The message being dispatched, or null outside a dispatch.
 	BMessage* CurrentMessage() const;
 

@@ -22,7 +22,6 @@ struct rgb_color
 extern const rgb_color B_TRANSPARENT_COLOR;
 
 enum color_space {
-	B_NO_COLOR_SPACE = 0,
 	// Four bytes per pixel: blue, green, red, then a byte that is not shown.
 	B_RGB32 = 8,
 };

@@ -22,7 +22,6 @@ enum {
 	B_RIGHT_ARROW = 0x1d,
 	B_UP_ARROW = 0x1e,
 	B_DOWN_ARROW = 0x1f,
-	B_SPACE = 0x20,
 	B_DELETE = 0x7f,
 };
 
@@ -40,7 +39,6 @@ enum {
 	B_F10_KEY = 0x0b,
 	B_F11_KEY = 0x0c,
 	B_F12_KEY = 0x0d,
-	B_PRINT_KEY = 0x0e,
 	B_SCROLL_KEY = 0x0f,
 	B_PAUSE_KEY = 0x10,
 };
@@ -50,7 +48,6 @@ enum {
 	B_SHIFT_KEY = 0x00000001,
 	B_COMMAND_KEY = 0x00000002,
 	B_CONTROL_KEY = 0x00000004,
-	B_CAPS_LOCK = 0x00000008,
 	B_OPTION_KEY = 0x00000040,
 };
 
@@ -67,8 +64,31 @@ enum window_type {
 
 #define B_CURRENT_WORKSPACE 0
 
+namespace quilvex_platform {
+
+// The parent's edges that an edge of a view can keep its distance to.
+enum ViewEdge : uint32 {
+	kViewTop = 1,
+	kViewLeft = 2,
+	kViewBottom = 3,
+	kViewRight = 4,
+};
+
+// A resizing mode holds a rule for each edge of the view, a nibble each
+// from the top edge down to the right one: the parent's edge it follows.
+constexpr uint32 ResizingRule(ViewEdge top, ViewEdge left, ViewEdge bottom,
+                              ViewEdge right)
+{
+	return top << 12 | left << 8 | bottom << 4 | right;
+}
+
+} // namespace quilvex_platform
+
 // View resizing modes and flags.
-#define B_FOLLOW_ALL_SIDES 0x1234
+#define B_FOLLOW_ALL_SIDES                                                     \
+	quilvex_platform::ResizingRule(                                            \
+	    quilvex_platform::kViewTop, quilvex_platform::kViewLeft,               \
+	    quilvex_platform::kViewBottom, quilvex_platform::kViewRight)
 #define B_FRAME_EVENTS 0x04000000
 #define B_WILL_DRAW 0x20000000
 

@@ -20,7 +20,6 @@ public:
 	int32 IntegerWidth() const { return static_cast<int32>(right - left); }
 	int32 IntegerHeight() const { return static_cast<int32>(bottom - top); }
 	bool IsValid() const { return left <= right && top <= bottom; }
-	BPoint LeftTop() const { return BPoint(left, top); }
 
 	bool operator==(const BRect& other) const
 	{

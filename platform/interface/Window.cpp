@@ -94,11 +94,6 @@ void BWindow::Hide()
 		quilvex_platform::HostHideWindow(state->core->id);
 }
 
-bool BWindow::IsHidden() const
-{
-	return fWindowState->hidden;
-}
-
 void BWindow::Quit()
 {
 	WindowState::RequireLock(this, "BWindow::Quit()");
@@ -151,11 +146,6 @@ BRect BWindow::Frame() const
 	return fWindowState->frame;
 }
 
-const char* BWindow::Title() const
-{
-	return fWindowState->core->title.c_str();
-}
-
 void BWindow::AddChild(BView* view, BView* before)
 {
 	WindowState::RequireLock(this, "BWindow::AddChild()");
@@ -170,23 +160,6 @@ void BWindow::AddChild(BView* view, BView* before)
 	view->AttachedToWindow();
 	if (fWindowState->shownOnce)
 		fWindowState->RequestUpdate();
-}
-
-bool BWindow::RemoveChild(BView* view)
-{
-	WindowState::RequireLock(this, "BWindow::RemoveChild()");
-	std::vector<BView*>& children = fWindowState->children;
-	auto found = std::find(children.begin(), children.end(), view);
-	if (found == children.end())
-		return false;
-	children.erase(found);
-	if (fWindowState->focus == view)
-		fWindowState->focus = nullptr;
-	RemoveHandler(view);
-	WindowState::Of(view)->window = nullptr;
-	if (fWindowState->shownOnce)
-		fWindowState->RequestUpdate();
-	return true;
 }
 
 int32 BWindow::CountChildren() const

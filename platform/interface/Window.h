@@ -24,7 +24,6 @@ public:
 	// The first Show starts the window's thread and unlocks the window.
 	virtual void Show();
 	virtual void Hide();
-	bool IsHidden() const;
 
 	void Quit() override;
 	bool QuitRequested() override;
@@ -36,10 +35,8 @@ public:
 	BRect Bounds() const;
 	// The content area in screen coordinates.
 	BRect Frame() const;
-	const char* Title() const;
 
 	void AddChild(BView* view, BView* before = nullptr);
-	bool RemoveChild(BView* view);
 	int32 CountChildren() const;
 	BView* ChildAt(int32 index) const;
 	BView* CurrentFocus() const;

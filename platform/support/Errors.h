@@ -6,13 +6,11 @@
 #include <cerrno>
 
 #define B_OK 0
-#define B_ERROR (-1)
 #define B_NO_MEMORY ENOMEM
 #define B_BAD_VALUE EINVAL
 #define B_NO_INIT ENXIO
 #define B_ENTRY_NOT_FOUND ENOENT
 #define B_LINK_LIMIT ELOOP
-#define B_NAME_TOO_LONG ENAMETOOLONG
 #define B_BAD_TYPE EPROTOTYPE
 #define B_NAME_NOT_FOUND ESRCH
 #define B_BAD_INDEX ERANGE

@@ -11,7 +11,6 @@ struct entry_ref;
 
 enum file_panel_mode {
 	B_OPEN_PANEL = 0,
-	B_SAVE_PANEL = 1,
 };
 
 class BRefFilter;
