@@ -1,17 +1,12 @@
 // The entry point: runs the application, then closes the data file that is
 // still open once the window is gone.
-#include <cstdio>
-
+#include "DataFileStream.h"
 #include "QuilvexApp.h"
-#include "ViewingParameters.h"
 
 int main()
 {
 	QuilvexApp app;
 	app.Run();
-	if (DataFile != nullptr) {
-		fclose(DataFile);
-		DataFile = nullptr;
-	}
+	CloseDataFileStream();
 	return 0;
 }

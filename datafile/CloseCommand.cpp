@@ -2,17 +2,13 @@
 #include "DataFileCommands.h"
 
 #include <Bitmap.h>
-#include <cstdio>
 
+#include "DataFileStream.h"
 #include "QuilvexWindow.h"
-#include "ViewingParameters.h"
 
 void CloseDataFile(QuilvexWindow* window)
 {
 	delete window->DisplayBitmap;
 	window->DisplayBitmap = nullptr;
-	if (DataFile != nullptr) {
-		fclose(DataFile);
-		DataFile = nullptr;
-	}
+	CloseDataFileStream();
 }

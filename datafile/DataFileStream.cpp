@@ -4,6 +4,8 @@
 // without blocking and stays so; a pipe then simply reads as no data.
 #include "DataFileStream.h"
 
+#include "ViewingParameters.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,4 +46,11 @@ FILE* OpenDataFileStream(const char* path)
 		return Fail(fd, errno);
 	setvbuf(stream, sStreamBuffer, _IOFBF, kStreamBufferSize);
 	return stream;
+}
+
+void CloseDataFileStream()
+{
+	if (DataFile != nullptr)
+		fclose(DataFile);
+	DataFile = nullptr;
 }

@@ -1,4 +1,4 @@
-// Opening the data file for reading.
+// Opening the data file for reading, and closing it.
 #ifndef DATA_FILE_STREAM_H
 #define DATA_FILE_STREAM_H
 
@@ -8,5 +8,8 @@
 // view costs few system calls, or null with errno set. Only one such stream
 // may be open at a time: they share the buffer.
 FILE* OpenDataFileStream(const char* path);
+
+// Closes the data file, if one is open, and leaves DataFile null.
+void CloseDataFileStream();
 
 #endif // DATA_FILE_STREAM_H

@@ -39,10 +39,7 @@ void QuilvexView::MessageReceived(BMessage* message)
 	if (entry.GetPath(&path) != B_OK)
 		return;
 
-	if (DataFile != nullptr) {
-		fclose(DataFile);
-		DataFile = nullptr;
-	}
+	CloseDataFileStream();
 	DataFile = OpenDataFileStream(path.Path());
 	if (DataFile == nullptr) {
 		int error = errno;

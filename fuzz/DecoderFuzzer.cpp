@@ -143,8 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		}
 	}
 
-	if (DataFile != nullptr)
-		fclose(DataFile);
-	DataFile = nullptr;
+	CloseDataFileStream();
 	return 0;
 }

@@ -33,9 +33,7 @@ protected:
 
 	~DecoderTest() override
 	{
-		if (DataFile != nullptr)
-			fclose(DataFile);
-		DataFile = nullptr;
+		CloseDataFileStream();
 		ResetViewingParameters();
 	}
 
@@ -277,8 +275,7 @@ TEST_F(DecoderTest, ShowsGreyWithoutADataFile)
 	Set(64, 4, true, 0);
 	BBitmap bitmap(BRect(0, 0, 63, 63), B_RGB32);
 	fView.FillBitmapWithData(&bitmap);
-	fclose(DataFile);
-	DataFile = nullptr;
+	CloseDataFileStream();
 
 	fView.FillBitmapWithData(&bitmap);
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+#include "DataFileStream.h"
 #include "QuilvexApp.h"
 #include "QuilvexView.h"
 #include "QuilvexWindow.h"
@@ -128,9 +129,6 @@ void RunViewer(const std::function<void(ViewerSession&)>& script)
 		if (!session.Closed())
 			session.Close();
 	});
-	if (DataFile != nullptr) {
-		fclose(DataFile);
-		DataFile = nullptr;
-	}
+	CloseDataFileStream();
 	ResetViewingParameters();
 }
