@@ -81,11 +81,7 @@ public:
 		}
 	}
 
-	~Session()
-	{
-		fclose(DataFile);
-		DataFile = nullptr;
-	}
+	~Session() { CloseDataFileStream(); }
 };
 
 BBitmap& DisplayBitmap()
