@@ -56,4 +56,5 @@ def test(viewer):
         shows_help_screen(viewer, scale)
 
 
-run_test(test)
+if __name__ == "__main__":
+    run_test(test)

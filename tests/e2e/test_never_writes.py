@@ -157,4 +157,5 @@ def test(viewer):
         os.rmdir(folder)
 
 
-run_test(test)
+if __name__ == "__main__":
+    run_test(test)

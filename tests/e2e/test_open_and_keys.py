@@ -60,4 +60,5 @@ def run_session(viewer, data, path, server_arguments):
         session.close()
 
 
-run_test(test)
+if __name__ == "__main__":
+    run_test(test)

@@ -136,19 +136,6 @@ class WestonSession(XSession):
         self.x("xdotool", "click", "1")
         self.pointer_home()
 
-    def drag(self, start, end, steps=8):
-        """Button 1 held from start to end, moving there in steps as a hand
-        does."""
-        self._pointer_to(*start)
-        self.x("xdotool", "mousedown", "1")
-        for step in range(1, steps + 1):
-            self.x("xdotool", "mousemove", "--window",
-                   self.compositor_window,
-                   str(start[0] + (end[0] - start[0]) * step // steps),
-                   str(start[1] + (end[1] - start[1]) * step // steps))
-        self.x("xdotool", "mouseup", "1")
-        self.pointer_home()
-
     # The X session's answers, for weston.
 
     def start_viewer(self):
@@ -175,24 +162,71 @@ class WestonSession(XSession):
     def type(self, text):
         self.x("xdotool", "type", "--delay", "1", text)
 
-    def geometry(self, window):
-        """The content's place and size, measured on the screen from its
-        top-left corner to the frame around it."""
+    def geometry(self, window, shot=None):
+        """The content's place and size, measured on the screenshot (a new
+        one by default) from its top-left corner to the frame around it."""
         x, y = window
-        shot = self.screenshot()
+        shot = shot or self.screenshot()
         width = _run_to_frame(shot, x, y, 1, 0)
         height = _run_to_frame(shot, x, y, 0, 1)
         return x, y, width, height
 
     def resize(self, window, width, height):
         """Drags the frame's bottom-right corner until the content has the
-        size."""
+        size. Weston takes over the pointer only once the viewer has read
+        the press, and measures from where the pointer is then: so the
+        pointer moves by what the size still lacks, until it has it."""
         x, y, old_width, old_height = self.geometry(window)
-        corner = (x + old_width + 1, y + old_height + 1)
-        self.drag(corner, (corner[0] + width - old_width,
-                           corner[1] + height - old_height))
-        wait_for(lambda: self.geometry(window)[2:] == (width, height),
-                 "the content at %dx%d" % (width, height))
+        # On the frame, a whole logical pixel out from the content.
+        self._pointer_to(x + old_width + self.scale + 1,
+                         y + old_height + self.scale + 1)
+        self.x("xdotool", "mousedown", "1")
+        try:
+            for _ in range(20):
+                now = self.geometry(window)[2:]
+                if now == (width, height):
+                    return
+                self.x("xdotool", "mousemove_relative", "--",
+                       str(width - now[0]), str(height - now[1]))
+                try:
+                    wait_for(lambda: self.geometry(window)[2:] != now,
+                             "the content to follow the pointer", 2.0)
+                except Failure:
+                    pass
+            raise Failure("the content did not take the size %dx%d" %
+                          (width, height))
+        finally:
+            self.x("xdotool", "mouseup", "1")
+            self.pointer_home()
+
+    def show_open_dialog(self):
+        """Insert; returns the screen from before once the dialog is up and
+        has settled. Weston gives a new window the keyboard."""
+        before = self.screenshot()
+        self.key("Insert")
+        self.wait_for_picture(lambda shot: shot.pixels != before.pixels,
+                              "the open dialog")
+        self.wait_for_still_screen("the open dialog to settle")
+        return before
+
+    def open_file(self, path):
+        """Insert, the path typed into the dialog and Return; waits until
+        the dialog has gone and the screen has settled."""
+        self.show_open_dialog()
+        self.type(path)
+        self.wait_for_still_screen("the typed path")
+        typed = self.screenshot()
+        self.key("Return")
+        self.wait_for_picture(lambda shot: shot.pixels != typed.pixels,
+                              "the open dialog to close")
+        self.wait_for_still_screen("the opened file")
+
+    def cancel_open(self):
+        """Insert, then Escape; waits until the screen is as before."""
+        before = self.show_open_dialog()
+        self.key("Escape")
+        self.wait_for_picture(lambda shot: shot.pixels == before.pixels,
+                              "the screen as before the dialog")
 
     def screenshot(self):
         shot = self._screenshot_or_none()
