@@ -76,8 +76,7 @@ def open_and_keys(viewer, scale, file):
         session.open_file(file.path)
         state = (640, 2, True, 0)
         shows_decode(session, window, file.data, state, "the opened file")
-        if scale == 1:
-            screen_dump_holds_content(session, window)
+        screen_dump_holds_content(session, window)
         for key, step in STEPS:
             session.key(key)
             state = step(*state)
@@ -93,7 +92,7 @@ def open_and_keys(viewer, scale, file):
 
 def screen_dump_holds_content(session, window):
     """A Wayland client may not read the screen: the dump is the viewer's
-    content alone, exactly as shown."""
+    content alone, exactly as shown, in the output's pixels."""
     x, y, width, height = session.geometry(window)
     shown = session.screenshot().region(x, y, width, height)
     session.key("Print")
