@@ -19,6 +19,12 @@ extern int32 FileOffset;
 // The file being viewed, opened read-only, or null.
 extern FILE* DataFile;
 
+// The values that every run starts from.
+const int32 kStartWidthGuess = 1;
+const int32 kStartBytesPerPixel = 2;
+const bool kStartFlipUpsideDown = true;
+const int32 kStartFileOffset = 0;
+
 const int32 kMinimumWidthGuess = 1;
 // One data row of the widest guess at 4 bytes per pixel fills the decoder's
 // row buffer exactly; the two numbers go together.

@@ -11,6 +11,7 @@
 #include "QuilvexView.h"
 #include "QuilvexWindow.h"
 #include "ViewingParameters.h"
+#include "ViewingState.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ protected:
 	{
 		quilvex_testing::SetDefaultKeyDownObserver({});
 		fWindow->Quit();
-		Set({1, 2, true, 0});
+		ResetViewingParameters();
 	}
 
 	void Press(const std::string& bytes)

@@ -14,8 +14,8 @@ ReferenceParameters CurrentViewingParameters()
 
 void ResetViewingParameters()
 {
-	BitmapWidthGuess = 1;
-	BytesPerPixel = 2;
-	FlipUpsideDown = true;
-	FileOffset = 0;
+	BitmapWidthGuess = kStartWidthGuess;
+	BytesPerPixel = kStartBytesPerPixel;
+	FlipUpsideDown = kStartFlipUpsideDown;
+	FileOffset = kStartFileOffset;
 }
