@@ -23,6 +23,8 @@
 #include "QtApplicationStart.h"
 
 #include <QApplication>
+#include <QRegularExpression>
+#include <QStringList>
 #include <X11/Xlib.h>
 
 #include <atomic>
@@ -77,6 +79,60 @@ QString FirstLine(const QString& text)
 	_exit(1);
 }
 
+// The display that the platform plugin tried, as its user would name it: a
+// Wayland display by the socket that names it.
+QString DisplayTried(const QString& plugin)
+{
+	auto named = [](const char* variable, const char* unset) {
+		const char* value = getenv(variable);
+		return value != nullptr && value[0] != '\0'
+		           ? QString::fromLocal8Bit(value)
+		           : QString::fromLatin1(unset);
+	};
+	if (plugin.startsWith(QLatin1String("wayland"))) {
+		QString socket = named("WAYLAND_DISPLAY", "wayland-0");
+		if (socket.startsWith(QLatin1Char('/')))
+			return QStringLiteral("Wayland display ") + socket;
+		QString folder = named("XDG_RUNTIME_DIR", kNoRuntimeFolder);
+		if (folder == QLatin1String(kNoRuntimeFolder))
+			return QStringLiteral("Wayland display ") + socket +
+			       QStringLiteral(" (no runtime folder)");
+		return QStringLiteral("Wayland display ") + folder + QLatin1Char('/') +
+		       socket;
+	}
+	if (plugin == QLatin1String("xcb"))
+		return QStringLiteral("X display ") +
+		       named("DISPLAY", "(DISPLAY not set)");
+	return QStringLiteral("platform ") + plugin;
+}
+
+// Each platform plugin that Qt tried, with the display it tried and why
+// that failed: the plugin's own last warning or error before Qt gave it up,
+// such as "could not connect to display" from X's or "Failed to create
+// wl_display" from Wayland's, which says it without a category. The fatal
+// message that follows only gives advice.
+QString PluginFailures(const std::vector<HeldMessage>& held)
+{
+	static const QRegularExpression givenUp(
+	    QStringLiteral("^Could not load the Qt platform plugin \"([^\"]+)\""));
+	QStringList failures;
+	QString reason;
+	for (const HeldMessage& message : held) {
+		QRegularExpressionMatch match = givenUp.match(message.text);
+		if (match.hasMatch()) {
+			QString failure = DisplayTried(match.captured(1));
+			if (!reason.isEmpty())
+				failure += QStringLiteral(": ") + reason;
+			failures.append(failure);
+			reason.clear();
+		} else if (message.type == QtWarningMsg ||
+		           message.type == QtCriticalMsg) {
+			reason = FirstLine(message.text);
+		}
+	}
+	return failures.join(QStringLiteral("; "));
+}
+
 void HandleMessage(QtMsgType type, const QMessageLogContext& context,
                    const QString& text)
 {
@@ -94,17 +150,8 @@ void HandleMessage(QtMsgType type, const QMessageLogContext& context,
 		    type, context.category != nullptr ? context.category : "", text});
 		return;
 	}
-	// The platform plugin's own warning says why, such as "could not
-	// connect to display"; the fatal message only gives advice.
-	QString reason = FirstLine(text);
-	for (const HeldMessage& message : *held) {
-		if (message.type == QtWarningMsg &&
-		    message.category.rfind("qt.qpa", 0) == 0) {
-			reason = FirstLine(message.text);
-			break;
-		}
-	}
-	EndWithoutDisplay(reason);
+	QString reasons = PluginFailures(*held);
+	EndWithoutDisplay(reasons.isEmpty() ? FirstLine(text) : reasons);
 }
 
 // Xlib's own handler, which prints and calls exit(), stands until Qt's xcb
