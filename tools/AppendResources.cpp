@@ -13,8 +13,6 @@ const char kUsage[] =
     "id 1, \"BEOS:TYPE\") after its ELF data, replacing the block that it\n"
     "already carries. Run it after the last strip or objcopy.\n";
 
-const char kExecutableType[] = "application/x-vnd.Be-elfexecutable";
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -24,12 +22,7 @@ int main(int argc, char** argv)
 	if (path == nullptr)
 		return exitStatus;
 
-	// The string is stored with its NUL.
-	Resource type = {
-	    'MIMS', 1, "BEOS:TYPE",
-	    std::vector<uint8_t>(kExecutableType,
-	                         kExecutableType + sizeof(kExecutableType))};
-	ResourceResult result = WriteResourceFile(path, {type});
+	ResourceResult result = WriteExecutableTypeBlock(path);
 	if (!result.IsOk()) {
 		fprintf(stderr, "quilvex-rsrc-append: %s\n", result.message.c_str());
 		return 1;

@@ -1,6 +1,5 @@
-// The block writer and reader: the worked block byte for byte, blocks that
-// read back as they were written, and malformed blocks refused with their
-// reason.
+// The block writer and reader: the worked block byte for byte, and
+// malformed blocks refused with their reason.
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -17,29 +16,12 @@
 
 namespace {
 
-uint32_t Word(const std::vector<uint8_t>& bytes, size_t offset,
-              bool littleEndian = true)
+uint32_t Word(const std::vector<uint8_t>& bytes, size_t offset)
 {
 	uint32_t value = 0;
-	for (int i = 0; i < 4; i++) {
-		int shift = 8 * (littleEndian ? i : 3 - i);
-		value |= uint32_t(bytes.at(offset + i)) << shift;
-	}
+	for (int i = 0; i < 4; i++)
+		value |= uint32_t(bytes.at(offset + i)) << 8 * i;
 	return value;
-}
-
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-	return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-std::vector<uint8_t> Build(const std::vector<Resource>& resources,
-                           bool littleEndian = true)
-{
-	std::vector<uint8_t> block;
-	ResourceResult result = BuildResourceBlock(resources, littleEndian, &block);
-	EXPECT_TRUE(result.IsOk()) << result.message;
-	return block;
 }
 
 TEST(WorkedBlockTest, HoldsTheWordsThatTheFormatNames)
@@ -64,58 +46,7 @@ TEST(WorkedBlockTest, HoldsTheWordsThatTheFormatNames)
 
 TEST(ResourceBlockWriterTest, WritesTheWorkedBlockByteForByte)
 {
-	std::vector<uint8_t> block = Build({ExecutableTypeResource()});
-	EXPECT_EQ(DifferenceBetween(block, WorkedBlock()), "");
-}
-
-TEST(ResourceBlockWriterTest, WritesBigEndianFieldsForABigEndianFile)
-{
-	std::vector<uint8_t> block = Build({ExecutableTypeResource()}, false);
-	ASSERT_EQ(block.size(), 2039u);
-	EXPECT_EQ(Word(block, 0, false), 0x444F1000u);
-	EXPECT_EQ(Word(block, 0xBC, false), 0x7CFu);
-	EXPECT_EQ(Word(block, 0x4C, false), 0x3E9u);
-	// 'MIMS' in its own byte order changes the sum of the big-endian words.
-	EXPECT_EQ(Word(block, 0x7CF, false), uint32_t('MIMS'));
-	EXPECT_EQ(Word(block, 0x7EF, false),
-	          InfoTableChecksum(std::span(block).subspan(0x7CF, 32)));
-}
-
-TEST(ResourceBlockWriterTest, GrowsTheIndexSectionForManyResources)
-{
-	// 132 + 12 * 200 bytes of index need two of its 0x600-byte steps.
-	std::vector<Resource> resources;
-	for (int id = 0; id < 200; id++)
-		resources.push_back({'data', id, "", {uint8_t(id)}});
-	std::vector<uint8_t> block = Build(resources);
-	EXPECT_EQ(Word(block, 0xC), 0x44u + 0xC00u);
-	EXPECT_EQ(Word(block, 0x48), 0xC00u);
-	EXPECT_EQ(Word(block, 0x50), 0x44u + 0xC00u);
-	EXPECT_EQ(Word(block, 0xC8), 0x44u + 0xC00u + 0x168u);
-	// The slot after the last entry holds filler.
-	size_t afterLast = 0xC8 + 12 * 200;
-	EXPECT_EQ(Word(block, afterLast), 0u);
-	EXPECT_EQ(Word(block, afterLast + 4), 0xFFFFFFFFu);
-	EXPECT_EQ(Word(block, afterLast + 8), 0x3E9u);
-}
-
-TEST(ResourceBlockWriterTest, RefusesNamesThatABlockCannotHold)
-{
-	const Resource kCases[] = {
-	    {'MIMS', 1, std::string("BEOS\0TYPE", 9), {}},
-	    {'MIMS', 2, std::string(65535, 'n'), {}},
-	};
-	for (const Resource& resource : kCases) {
-		std::vector<uint8_t> block;
-		ResourceResult result = BuildResourceBlock({resource}, true, &block);
-		EXPECT_EQ(result.status, ResourceStatus::kBadResources);
-		EXPECT_NE(result.message.find("name of resource"), std::string::npos)
-		    << result.message;
-	}
-	std::vector<uint8_t> block;
-	EXPECT_TRUE(BuildResourceBlock({{'MIMS', 3, std::string(65534, 'n'), {}}},
-	                               true, &block)
-	                .IsOk());
+	EXPECT_EQ(DifferenceBetween(BuildExecutableTypeBlock(), WorkedBlock()), "");
 }
 
 TEST(ResourceBlockReaderTest, ReadsTheWorkedBlock)
@@ -136,73 +67,6 @@ TEST(ResourceBlockReaderTest, StopsAtTheEndOfTheInfoTable)
 	ResourceBlock block;
 	ASSERT_TRUE(ParseResourceBlock(bytes, true, &block).IsOk());
 	EXPECT_EQ(block.size, 2039u);
-}
-
-struct RoundTripCase
-{
-	const char* name;
-	std::vector<Resource> resources;
-};
-
-// Names the case in a failure, rather than dumping its bytes.
-void PrintTo(const RoundTripCase& testCase, std::ostream* stream)
-{
-	*stream << testCase.name;
-}
-
-const RoundTripCase kRoundTripCases[] = {
-    {"None", {}},
-    {"EmptyNameAndData", {{'MIMS', 0, "", {}}}},
-    {"NegativeId", {{'LONG', -7, "minus", Bytes("seven")}}},
-    // Names of 1 to 4 bytes leave tails of every length for the checksum.
-    {"OneTypeRun",
-     {{'CSTR', 1, "a", Bytes("x")},
-      {'CSTR', 2, "ab", Bytes("xy")},
-      {'CSTR', 3, "abc", Bytes("xyz")},
-      {'CSTR', 4, "abcd", Bytes("wxyz")}}},
-    {"TypesInRuns",
-     {{'MIMS', 1, "BEOS:TYPE", Bytes("text/plain")},
-      {'ICON', 101, "BEOS:L:STD_ICON", std::vector<uint8_t>(1024, 7)},
-      {'MIMS', 2, "BEOS:APP_SIG", Bytes("application/x-vnd.test")}}},
-    {"BinaryData",
-     {{'RAWT', 5, "zeros and ones", {0, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF}}}},
-};
-
-class ResourceRoundTripTest : public testing::TestWithParam<RoundTripCase>
-{
-};
-
-TEST_P(ResourceRoundTripTest, ReadsBackWhatWasWritten)
-{
-	for (bool littleEndian : {true, false}) {
-		std::vector<uint8_t> bytes = Build(GetParam().resources, littleEndian);
-		ResourceBlock block;
-		ResourceResult result = ParseResourceBlock(bytes, littleEndian, &block);
-		ASSERT_TRUE(result.IsOk()) << result.message;
-		EXPECT_EQ(block.resources, GetParam().resources);
-		EXPECT_EQ(block.size, bytes.size());
-	}
-}
-
-INSTANTIATE_TEST_SUITE_P(Lists, ResourceRoundTripTest,
-                         testing::ValuesIn(kRoundTripCases),
-                         [](const testing::TestParamInfo<RoundTripCase>& info) {
-	                         return std::string(info.param.name);
-                         });
-
-TEST(ResourceRoundTripTest, ManyResources)
-{
-	std::vector<Resource> resources;
-	for (int id = 0; id < 300; id++) {
-		resources.push_back({id % 50 < 25 ? uint32_t('AAAA') : uint32_t('BBBB'),
-		                     id, "resource " + std::to_string(id),
-		                     std::vector<uint8_t>(id % 7, uint8_t(id))});
-	}
-	std::vector<uint8_t> bytes = Build(resources);
-	ResourceBlock block;
-	ResourceResult result = ParseResourceBlock(bytes, true, &block);
-	ASSERT_TRUE(result.IsOk()) << result.message;
-	EXPECT_EQ(block.resources, resources);
 }
 
 // Where the worked block's info table sits, to spoil it.
@@ -385,12 +249,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MalformedBlockTest, TwoInfoEntriesNamingOneIndexEntry)
 {
-	std::vector<uint8_t> bytes =
-	    Build({{'MIMS', 1, "a", Bytes("x")}, {'MIMS', 2, "b", Bytes("y")}});
-	// The table: the type, then id, index, name size and "a", then the
-	// second resource's id and index.
-	size_t secondIndex = Word(bytes, 0xBC) + 4 + 12 + 4;
-	Put(bytes, secondIndex, 1);
+	// A second entry in the type's run, id 2 and name "b", that names index
+	// entry 1 as well.
+	const uint8_t kSecondEntry[] = {2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 'b', 0};
+	std::vector<uint8_t> bytes = WorkedBlock();
+	bytes.insert(bytes.begin() + kSeparator, std::begin(kSecondEntry),
+	             std::end(kSecondEntry));
+	Put(bytes, 0xC0, Word(bytes, 0xC0) + sizeof(kSecondEntry));
 	Resum(bytes);
 	ResourceBlock block;
 	ResourceResult result = ParseResourceBlock(bytes, true, &block);

@@ -24,7 +24,7 @@ TestElf Elf64()
 	        .fileSize = 1001};
 }
 
-// A 32-bit file whose segment alignment puts the block at 0x1000.
+// A 32-bit file, which the block is not written into.
 TestElf Elf32(bool littleEndian)
 {
 	return {.is64Bit = false,
@@ -55,7 +55,7 @@ TEST_F(ResourceFileTest, WritesTheBlockAfterTheElfDataOfA64BitFile)
 {
 	std::vector<uint8_t> elf = Elf64().Bytes();
 	std::string path = fFolder.Write("program", elf);
-	ResourceResult result = WriteResourceFile(path, {ExecutableTypeResource()});
+	ResourceResult result = WriteExecutableTypeBlock(path);
 	ASSERT_TRUE(result.IsOk()) << result.message;
 	EXPECT_EQ(DifferenceBetween(ReadWholeFile(path),
 	                            Appended(elf, 1008, WorkedBlock())),
@@ -72,43 +72,26 @@ TEST_F(ResourceFileTest, WritesTheBlockAfterTheElfDataOfA64BitFile)
 	EXPECT_EQ(file.resources[0], ExecutableTypeResource());
 }
 
-TEST_F(ResourceFileTest, WritesTheBlockAtTheSegmentAlignmentOfA32BitFile)
+TEST_F(ResourceFileTest, LeavesA32BitOrBigEndianFileAlone)
 {
 	for (bool littleEndian : {true, false}) {
 		std::vector<uint8_t> elf = Elf32(littleEndian).Bytes();
 		std::string path = fFolder.Write("program", elf);
-		ResourceResult result =
-		    WriteResourceFile(path, {ExecutableTypeResource()});
-		ASSERT_TRUE(result.IsOk()) << result.message;
-
-		std::vector<uint8_t> written = ReadWholeFile(path);
-		ASSERT_EQ(written.size(), 0x1000u + 2039u);
-		EXPECT_EQ(DifferenceBetween(std::span(written).first(elf.size()), elf),
-		          "");
-		EXPECT_EQ(std::count(written.begin() + elf.size(),
-		                     written.begin() + 0x1000, 0),
-		          0x1000 - 700);
-		const uint8_t kLittleMagic[] = {0x00, 0x10, 0x4F, 0x44};
-		const uint8_t kBigMagic[] = {0x44, 0x4F, 0x10, 0x00};
-		EXPECT_TRUE(std::equal(written.begin() + 0x1000,
-		                       written.begin() + 0x1004,
-		                       littleEndian ? kLittleMagic : kBigMagic));
-
-		ResourceFile file;
-		result = ReadResourceFile(path, &file);
-		ASSERT_TRUE(result.IsOk()) << result.message;
-		EXPECT_EQ(file.layout.resourcesOffset, 0x1000u);
-		ASSERT_EQ(file.resources.size(), 1u);
-		EXPECT_EQ(file.resources[0], ExecutableTypeResource());
+		ResourceResult result = WriteExecutableTypeBlock(path);
+		EXPECT_EQ(result.status, ResourceStatus::kBadElf);
+		EXPECT_EQ(result.message,
+		          path + ": not a 64-bit little-endian ELF file, the only "
+		                 "kind that the block is written into");
+		EXPECT_EQ(ReadWholeFile(path), elf);
 	}
 }
 
 TEST_F(ResourceFileTest, WritingAgainGivesTheSameFile)
 {
 	std::string path = fFolder.Write("program", Elf64().Bytes());
-	ASSERT_TRUE(WriteResourceFile(path, {ExecutableTypeResource()}).IsOk());
+	ASSERT_TRUE(WriteExecutableTypeBlock(path).IsOk());
 	std::vector<uint8_t> once = ReadWholeFile(path);
-	ResourceResult result = WriteResourceFile(path, {ExecutableTypeResource()});
+	ResourceResult result = WriteExecutableTypeBlock(path);
 	ASSERT_TRUE(result.IsOk()) << result.message;
 	EXPECT_EQ(DifferenceBetween(ReadWholeFile(path), once), "");
 }
@@ -116,12 +99,13 @@ TEST_F(ResourceFileTest, WritingAgainGivesTheSameFile)
 TEST_F(ResourceFileTest, ReplacesTheBlockThatTheFileCarries)
 {
 	std::vector<uint8_t> elf = Elf64().Bytes();
-	std::string path = fFolder.Write("program", elf);
-	std::vector<Resource> larger = {
-	    ExecutableTypeResource(),
-	    {'ICON', 101, "BEOS:L:STD_ICON", std::vector<uint8_t>(1024, 7)}};
-	ASSERT_TRUE(WriteResourceFile(path, larger).IsOk());
-	ResourceResult result = WriteResourceFile(path, {ExecutableTypeResource()});
+	// A block of other data, which the checksum does not cover, and bytes
+	// after it that the reader does not read.
+	std::vector<uint8_t> other = WorkedBlock();
+	other[0x7AC] = 'A';
+	other.insert(other.end(), 100, 'x');
+	std::string path = fFolder.Write("program", Appended(elf, 1008, other));
+	ResourceResult result = WriteExecutableTypeBlock(path);
 	ASSERT_TRUE(result.IsOk()) << result.message;
 	EXPECT_EQ(DifferenceBetween(ReadWholeFile(path),
 	                            Appended(elf, 1008, WorkedBlock())),
@@ -135,7 +119,7 @@ TEST_F(ResourceFileTest, PadsWithZerosOverBytesBeforeTheOffset)
 	std::vector<uint8_t> stray = elf;
 	stray.insert(stray.end(), {'x', 'y', 'z'});
 	std::string path = fFolder.Write("program", stray);
-	ASSERT_TRUE(WriteResourceFile(path, {ExecutableTypeResource()}).IsOk());
+	ASSERT_TRUE(WriteExecutableTypeBlock(path).IsOk());
 	EXPECT_EQ(DifferenceBetween(ReadWholeFile(path),
 	                            Appended(elf, 1008, WorkedBlock())),
 	          "");
@@ -147,7 +131,7 @@ TEST_F(ResourceFileTest, LeavesBytesThatAreNotABlockAlone)
 	file.resize(1008, 0);
 	file.insert(file.end(), 100, 'x');
 	std::string path = fFolder.Write("program", file);
-	ResourceResult result = WriteResourceFile(path, {ExecutableTypeResource()});
+	ResourceResult result = WriteExecutableTypeBlock(path);
 	EXPECT_EQ(result.status, ResourceStatus::kBadBlock);
 	EXPECT_NE(result.message.find("block at 1008 is malformed"),
 	          std::string::npos)
@@ -161,7 +145,7 @@ TEST_F(ResourceFileTest, LeavesAFileThatIsNotElfAlone)
 	std::string text = "#!/bin/sh\necho not a program\n";
 	std::vector<uint8_t> file(text.begin(), text.end());
 	std::string path = fFolder.Write("script", file);
-	ResourceResult result = WriteResourceFile(path, {ExecutableTypeResource()});
+	ResourceResult result = WriteExecutableTypeBlock(path);
 	EXPECT_EQ(result.status, ResourceStatus::kNotElf);
 	EXPECT_EQ(result.message, path + ": not an ELF file: no ELF magic");
 	EXPECT_EQ(ReadWholeFile(path), file);
@@ -203,7 +187,7 @@ TEST_F(ResourceFileTest, AMissingFileIsNamedWithTheSystemsReason)
 	EXPECT_EQ(result.status, ResourceStatus::kFileError);
 	EXPECT_EQ(result.message,
 	          "cannot open " + path + ": No such file or directory");
-	result = WriteResourceFile(path, {ExecutableTypeResource()});
+	result = WriteExecutableTypeBlock(path);
 	EXPECT_EQ(result.status, ResourceStatus::kFileError);
 }
 

@@ -1,148 +1,74 @@
 // The block is built whole in memory: the administration sections full of
-// filler first, then the fields and entries over it, the data and the info
-// table.
+// filler first, then the fields and the entry over it, the data and the
+// info table.
 #include "ResourceBlockWriter.h"
 
-#include <limits>
-#include <string>
+#include <span>
 
 #include "InfoTableChecksum.h"
 #include "ResourceBlockLayout.h"
 
 namespace {
 
-// Every offset and size of the block is a 32-bit field.
-const uint64_t kLargestBlockSize = std::numeric_limits<uint32_t>::max();
-const uint64_t kLargestNameSize = std::numeric_limits<uint16_t>::max();
+const uint32_t kTypeCode = 'MIMS';
+const int32_t kTypeId = 1;
+const char kTypeName[] = "BEOS:TYPE";
+const char kExecutableType[] = "application/x-vnd.Be-elfexecutable";
+// The resource's place among the index entries, counting from 1.
+const uint32_t kTypeIndex = 1;
 
-class FieldWriter
+void Put32(std::vector<uint8_t>& bytes, uint64_t offset, uint32_t value)
 {
-public:
-	FieldWriter(std::vector<uint8_t>& bytes, bool littleEndian)
-	    : fBytes(bytes), fLittleEndian(littleEndian)
-	{
-	}
-
-	void Put(uint64_t offset, uint64_t value, int size)
-	{
-		for (int i = 0; i < size; i++) {
-			int shift = 8 * (fLittleEndian ? i : size - 1 - i);
-			fBytes[offset + i] = uint8_t(value >> shift);
-		}
-	}
-
-	void Append(uint64_t value, int size)
-	{
-		fBytes.resize(fBytes.size() + size);
-		Put(fBytes.size() - size, value, size);
-	}
-
-	void AppendBytes(const void* bytes, uint64_t size)
-	{
-		const uint8_t* first = static_cast<const uint8_t*>(bytes);
-		fBytes.insert(fBytes.end(), first, first + size);
-	}
-
-private:
-	std::vector<uint8_t>& fBytes;
-	bool fLittleEndian;
-};
-
-ResourceResult CheckResources(const std::vector<Resource>& resources)
-{
-	uint64_t size = kIndexSectionOffset + IndexSectionSize(resources.size()) +
-	                kUnknownSectionSize + kInfoTableEndSize;
-	for (const Resource& resource : resources) {
-		if (resource.name.find('\0') != std::string::npos) {
-			return {ResourceStatus::kBadResources,
-			        "the name of resource " + std::to_string(resource.id) +
-			            " holds a NUL"};
-		}
-		if (resource.name.size() + 1 > kLargestNameSize) {
-			return {ResourceStatus::kBadResources,
-			        "the name of resource " + std::to_string(resource.id) +
-			            " is longer than " +
-			            std::to_string(kLargestNameSize - 1) + " bytes"};
-		}
-		size += resource.data.size() + kInfoEntryHeaderSize +
-		        resource.name.size() + 1 + sizeof(uint32_t) +
-		        kInfoSeparatorSize;
-		if (size > kLargestBlockSize) {
-			return {ResourceStatus::kBadResources,
-			        "the resources do not fit the 32-bit offsets of a block"};
-		}
-	}
-	return {};
+	for (int i = 0; i < 4; i++)
+		bytes[offset + i] = uint8_t(value >> 8 * i);
 }
 
-std::vector<uint8_t> BuildInfoTable(const std::vector<Resource>& resources,
-                                    bool littleEndian)
+void Append(std::vector<uint8_t>& bytes, uint32_t value, int size)
 {
-	std::vector<uint8_t> table;
-	FieldWriter writer(table, littleEndian);
-	for (size_t index = 0; index < resources.size(); index++) {
-		const Resource& resource = resources[index];
-		bool startsRun =
-		    index == 0 || resources[index - 1].type != resource.type;
-		if (startsRun)
-			writer.Append(resource.type, 4);
-		writer.Append(uint32_t(resource.id), 4);
-		writer.Append(index + 1, 4);
-		writer.Append(resource.name.size() + 1, 2);
-		writer.AppendBytes(resource.name.c_str(), resource.name.size() + 1);
-		bool endsRun = index + 1 == resources.size() ||
-		               resources[index + 1].type != resource.type;
-		if (endsRun)
-			table.insert(table.end(), kInfoSeparatorSize, kInfoSeparatorByte);
-	}
-	writer.Append(InfoTableChecksum(table), 4);
-	writer.Append(0, 4);
-	return table;
+	for (int i = 0; i < size; i++)
+		bytes.push_back(uint8_t(value >> 8 * i));
 }
 
 } // namespace
 
-ResourceResult BuildResourceBlock(const std::vector<Resource>& resources,
-                                  bool littleEndian,
-                                  std::vector<uint8_t>* block)
+std::vector<uint8_t> BuildExecutableTypeBlock()
 {
-	ResourceResult result = CheckResources(resources);
-	if (!result.IsOk())
-		return result;
-
-	uint64_t indexSize = IndexSectionSize(resources.size());
+	uint64_t indexSize = IndexSectionSize(1);
 	uint64_t adminSize = kIndexSectionOffset + indexSize;
 	uint64_t dataOffset = adminSize + kUnknownSectionSize;
 
 	std::vector<uint8_t> bytes(dataOffset, 0);
-	FieldWriter writer(bytes, littleEndian);
 	for (uint64_t offset = kIndexSectionOffset; offset < dataOffset;
 	     offset += 4)
-		writer.Put(offset, FillerWord(offset), 4);
+		Put32(bytes, offset, FillerWord(offset));
 
-	writer.Put(0, kResourcesMagic, 4);
-	writer.Put(kResourceCountField, resources.size(), 4);
-	writer.Put(kIndexOffsetField, kIndexSectionOffset, 4);
-	writer.Put(kAdminSizeField, adminSize, 4);
+	Put32(bytes, 0, kResourcesMagic);
+	Put32(bytes, kResourceCountField, 1);
+	Put32(bytes, kIndexOffsetField, kIndexSectionOffset);
+	Put32(bytes, kAdminSizeField, adminSize);
 
-	uint64_t entry = kFirstIndexEntry;
-	for (const Resource& resource : resources) {
-		writer.Put(entry, bytes.size(), 4);
-		writer.Put(entry + 4, resource.data.size(), 4);
-		writer.Put(entry + 8, 0, 4);
-		entry += kIndexEntrySize;
-		writer.AppendBytes(resource.data.data(), resource.data.size());
-	}
+	// The string is stored with its NUL.
+	Put32(bytes, kFirstIndexEntry, dataOffset);
+	Put32(bytes, kFirstIndexEntry + 4, sizeof(kExecutableType));
+	Put32(bytes, kFirstIndexEntry + 8, 0);
+	bytes.insert(bytes.end(), kExecutableType,
+	             kExecutableType + sizeof(kExecutableType));
 
-	std::vector<uint8_t> infoTable = BuildInfoTable(resources, littleEndian);
-	writer.Put(kIndexHeaderIndexOffsetField, kIndexSectionOffset, 4);
-	writer.Put(kIndexHeaderIndexSizeField, indexSize, 4);
-	writer.Put(kIndexHeaderUnknownOffsetField, adminSize, 4);
-	writer.Put(kIndexHeaderUnknownSizeField, kUnknownSectionSize, 4);
-	writer.Put(kIndexHeaderInfoOffsetField, bytes.size(), 4);
-	writer.Put(kIndexHeaderInfoSizeField, infoTable.size(), 4);
-	bytes.insert(bytes.end(), infoTable.begin(), infoTable.end());
+	uint64_t infoOffset = bytes.size();
+	Append(bytes, kTypeCode, 4);
+	Append(bytes, uint32_t(kTypeId), 4);
+	Append(bytes, kTypeIndex, 4);
+	Append(bytes, sizeof(kTypeName), 2);
+	bytes.insert(bytes.end(), kTypeName, kTypeName + sizeof(kTypeName));
+	bytes.insert(bytes.end(), kInfoSeparatorSize, kInfoSeparatorByte);
+	Append(bytes, InfoTableChecksum(std::span(bytes).subspan(infoOffset)), 4);
+	Append(bytes, 0, 4);
 
-	*block = std::move(bytes);
-	return {};
+	Put32(bytes, kIndexHeaderIndexOffsetField, kIndexSectionOffset);
+	Put32(bytes, kIndexHeaderIndexSizeField, indexSize);
+	Put32(bytes, kIndexHeaderUnknownOffsetField, adminSize);
+	Put32(bytes, kIndexHeaderUnknownSizeField, kUnknownSectionSize);
+	Put32(bytes, kIndexHeaderInfoOffsetField, infoOffset);
+	Put32(bytes, kIndexHeaderInfoSizeField, bytes.size() - infoOffset);
+	return bytes;
 }

@@ -1,18 +1,13 @@
-// Builds the resource block that carries a list of resources.
+// Builds the resource block that names a file an executable.
 #ifndef RESOURCE_BLOCK_WRITER_H
 #define RESOURCE_BLOCK_WRITER_H
 
 #include <cstdint>
 #include <vector>
 
-#include "Resource.h"
-#include "ResourceResult.h"
-
-// Lays the resources out in the given order, in the byte order of the file
-// that will hold the block; each run of resources of one type becomes one
-// run of the info table.
-ResourceResult BuildResourceBlock(const std::vector<Resource>& resources,
-                                  bool littleEndian,
-                                  std::vector<uint8_t>* block);
+// The block with one resource: type 'MIMS', id 1, name "BEOS:TYPE", and the
+// platform's type for executables with its NUL. Its fields are
+// little-endian, the byte order of the only executables it goes into.
+std::vector<uint8_t> BuildExecutableTypeBlock();
 
 #endif // RESOURCE_BLOCK_WRITER_H

@@ -145,8 +145,7 @@ ResourceResult ReadResourceFile(const std::string& path, ResourceFile* file)
 	return ParseFile(bytes, path, file);
 }
 
-ResourceResult WriteResourceFile(const std::string& path,
-                                 const std::vector<Resource>& resources)
+ResourceResult WriteExecutableTypeBlock(const std::string& path)
 {
 	FileDescriptor descriptor(open(path.c_str(), O_RDWR | O_CLOEXEC));
 	if (descriptor.Get() < 0)
@@ -167,11 +166,12 @@ ResourceResult WriteResourceFile(const std::string& path,
 	}
 
 	const ElfLayout& layout = existing.layout;
-	std::vector<uint8_t> block;
-	result = BuildResourceBlock(resources, layout.littleEndian, &block);
-	if (!result.IsOk())
-		return InFile(result, path);
-
+	if (!layout.is64Bit || !layout.littleEndian) {
+		return {ResourceStatus::kBadElf,
+		        path + ": not a 64-bit little-endian ELF file, the only kind"
+		               " that the block is written into"};
+	}
+	std::vector<uint8_t> block = BuildExecutableTypeBlock();
 	std::vector<uint8_t> tail(layout.resourcesOffset - layout.elfEnd, 0);
 	tail.insert(tail.end(), block.begin(), block.end());
 	if (ftruncate(descriptor.Get(), layout.elfEnd) != 0)

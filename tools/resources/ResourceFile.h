@@ -24,11 +24,11 @@ struct ResourceFile
 // it; kNoResources when the file ends before that offset.
 ResourceResult ReadResourceFile(const std::string& path, ResourceFile* file);
 
-// Pads the file with zeros from its ELF end to the block's offset, writes
-// the block there and ends the file right after it. A block that the file
-// already carries is replaced, so that writing twice gives the same file;
-// any other bytes after the ELF data are refused rather than overwritten.
-ResourceResult WriteResourceFile(const std::string& path,
-                                 const std::vector<Resource>& resources);
+// Pads a 64-bit little-endian executable with zeros from its ELF end to the
+// block's offset, writes the executable's type block there and ends the
+// file right after it. A block that the file already carries is replaced,
+// so that writing twice gives the same file; any other bytes after the ELF
+// data are refused rather than overwritten.
+ResourceResult WriteExecutableTypeBlock(const std::string& path);
 
 #endif // RESOURCE_FILE_H

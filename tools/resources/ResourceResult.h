@@ -16,9 +16,7 @@ enum class ResourceStatus {
 	// The file ends at or before the offset where its block would start.
 	kNoResources,
 	// The bytes at the block's offset are not a well-formed block.
-	kBadBlock,
-	// Resources that a block cannot store, such as a name with a NUL in it.
-	kBadResources
+	kBadBlock
 };
 
 struct ResourceResult
