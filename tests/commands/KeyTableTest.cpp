@@ -15,35 +15,6 @@
 
 namespace {
 
-struct Parameters
-{
-	int32 widthGuess;
-	int32 bytesPerPixel;
-	bool flip;
-	int32 offset;
-
-	bool operator==(const Parameters&) const = default;
-};
-
-void PrintTo(const Parameters& p, std::ostream* out)
-{
-	*out << "{width " << p.widthGuess << ", bpp " << p.bytesPerPixel
-	     << ", flip " << p.flip << ", offset " << p.offset << "}";
-}
-
-Parameters Current()
-{
-	return {BitmapWidthGuess, BytesPerPixel, FlipUpsideDown, FileOffset};
-}
-
-void Set(const Parameters& p)
-{
-	BitmapWidthGuess = p.widthGuess;
-	BytesPerPixel = p.bytesPerPixel;
-	FlipUpsideDown = p.flip;
-	FileOffset = p.offset;
-}
-
 // A window and its view, made as the application makes them but never
 // shown: the hooks run in the test's thread, which holds the window's lock.
 class KeyTableTest : public ::testing::Test
@@ -86,8 +57,8 @@ struct KeyCase
 {
 	const char* name;
 	std::string key;
-	Parameters before;
-	Parameters after;
+	ReferenceParameters before;
+	ReferenceParameters after;
 };
 
 const int32 kMax = INT32_MAX;
@@ -162,10 +133,10 @@ TEST_F(KeyTableTest, EveryCommandChangesItsParameterAndInvalidates)
 		SCOPED_TRACE(keyCase.name);
 		TearDown();
 		SetUp();
-		Set(keyCase.before);
+		SetViewingParameters(keyCase.before);
 		ASSERT_FALSE(Invalidated());
 		Press(keyCase.key);
-		EXPECT_EQ(Current(), keyCase.after);
+		EXPECT_EQ(CurrentViewingParameters(), keyCase.after);
 		EXPECT_TRUE(Invalidated());
 		EXPECT_TRUE(fPassedOn.empty());
 	}
@@ -173,7 +144,7 @@ TEST_F(KeyTableTest, EveryCommandChangesItsParameterAndInvalidates)
 
 TEST_F(KeyTableTest, OffsetRemainderIsLostAtTheFloor)
 {
-	Set({640, 2, true, 100});
+	SetViewingParameters({640, 2, true, 100});
 	Press("\x1f");
 	Press("\x1e");
 	EXPECT_EQ(FileOffset, 1280);
@@ -203,9 +174,10 @@ TEST_F(KeyTableTest, NonCommandsGoOnUntouched)
 		SCOPED_TRACE(testing::PrintToString(key));
 		TearDown();
 		SetUp();
-		Set({640, 3, false, 12});
+		SetViewingParameters({640, 3, false, 12});
 		Press(key);
-		EXPECT_EQ(Current(), (Parameters{640, 3, false, 12}));
+		EXPECT_EQ(CurrentViewingParameters(),
+		          (ReferenceParameters{640, 3, false, 12}));
 		EXPECT_FALSE(Invalidated());
 		ASSERT_EQ(fPassedOn.size(), 1u);
 		EXPECT_EQ(fPassedOn[0], key);

@@ -65,7 +65,7 @@ TEST_F(FileStatesTest, FirstOpenShowsTheFileFromItsStart)
 		EXPECT_EQ(state.widthGuess, 640);
 		EXPECT_EQ(state.offset, 0);
 		EXPECT_EQ(state.bytesPerPixel, 2);
-		EXPECT_TRUE(state.flip);
+		EXPECT_TRUE(state.flipUpsideDown);
 		EXPECT_EQ(viewer.Colours(), viewer.Expected(path));
 	});
 }
@@ -80,7 +80,7 @@ TEST_F(FileStatesTest, DepthAndDirectionChosenWithoutFileCarryOver)
 		viewer.Choose(path);
 		ViewerState state = viewer.State();
 		EXPECT_EQ(state.bytesPerPixel, 3);
-		EXPECT_FALSE(state.flip);
+		EXPECT_FALSE(state.flipUpsideDown);
 		EXPECT_EQ(state.widthGuess, 640);
 		EXPECT_EQ(state.offset, 0);
 		EXPECT_EQ(viewer.Colours(), viewer.Expected(path));
@@ -108,7 +108,7 @@ TEST_F(FileStatesTest, AnotherFileOrTheSameAgainResetsOffsetAndWidth)
 			EXPECT_EQ(state.widthGuess, 640);
 			EXPECT_EQ(state.offset, 0);
 			EXPECT_EQ(state.bytesPerPixel, 4);
-			EXPECT_FALSE(state.flip);
+			EXPECT_FALSE(state.flipUpsideDown);
 			EXPECT_EQ(viewer.Colours(), viewer.Expected(next));
 			viewer.Key("Up");
 		}

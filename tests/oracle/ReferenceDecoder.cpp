@@ -60,3 +60,10 @@ std::vector<uint8_t> PatternBytes(size_t size, uint32_t seed)
 	}
 	return bytes;
 }
+
+void PrintTo(const ReferenceParameters& parameters, std::ostream* out)
+{
+	*out << "{width " << parameters.widthGuess << ", bpp "
+	     << parameters.bytesPerPixel << ", flip " << parameters.flipUpsideDown
+	     << ", offset " << parameters.offset << "}";
+}

@@ -5,15 +5,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
+// The viewing parameters, as every check holds them.
 struct ReferenceParameters
 {
 	int32_t widthGuess = 640;
 	int32_t bytesPerPixel = 2;
 	bool flipUpsideDown = true;
 	int64_t offset = 0;
+
+	bool operator==(const ReferenceParameters&) const = default;
 };
+
+void PrintTo(const ReferenceParameters& parameters, std::ostream* out);
 
 // The picture of a view of the given size, as 0x00RRGGBB colours, rows top
 // to bottom; mid-grey where the data does not reach.

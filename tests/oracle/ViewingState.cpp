@@ -12,6 +12,14 @@ ReferenceParameters CurrentViewingParameters()
 	return parameters;
 }
 
+void SetViewingParameters(const ReferenceParameters& parameters)
+{
+	BitmapWidthGuess = parameters.widthGuess;
+	BytesPerPixel = parameters.bytesPerPixel;
+	FlipUpsideDown = parameters.flipUpsideDown;
+	FileOffset = static_cast<int32>(parameters.offset);
+}
+
 void ResetViewingParameters()
 {
 	BitmapWidthGuess = kStartWidthGuess;

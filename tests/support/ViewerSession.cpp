@@ -34,10 +34,7 @@ ViewerState ViewerSession::State()
 	state.bitmap = bitmap;
 	if (bitmap != nullptr)
 		state.bitmapBounds = bitmap->Bounds();
-	state.widthGuess = BitmapWidthGuess;
-	state.bytesPerPixel = BytesPerPixel;
-	state.flip = FlipUpsideDown;
-	state.offset = FileOffset;
+	static_cast<ReferenceParameters&>(state) = CurrentViewingParameters();
 	fWindow->Unlock();
 	return state;
 }
@@ -99,13 +96,8 @@ void ViewerSession::CloseWithKey(const char* key, uint32 modifiers)
 
 std::vector<uint32_t> ViewerSession::Expected(const std::string& path)
 {
-	ViewerState state = State();
+	ReferenceParameters parameters = State();
 	quilvex_testing::Frame frame = Frame();
-	ReferenceParameters parameters;
-	parameters.widthGuess = state.widthGuess;
-	parameters.bytesPerPixel = state.bytesPerPixel;
-	parameters.flipUpsideDown = state.flip;
-	parameters.offset = state.offset;
 	return ReferenceDecode(ReadWholeFile(path), parameters, frame.width,
 	                       frame.height);
 }

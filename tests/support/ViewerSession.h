@@ -17,16 +17,13 @@ class BMessage;
 class BWindow;
 class QuilvexView;
 
-// What the window's thread holds, read under the window's lock.
-struct ViewerState
+// What the window's thread holds, read under the window's lock: the
+// viewing parameters and the file and bitmap they are shown from.
+struct ViewerState : ReferenceParameters
 {
 	bool fileOpen = false;
 	const BBitmap* bitmap = nullptr;
 	BRect bitmapBounds;
-	int32 widthGuess = 0;
-	int32 bytesPerPixel = 0;
-	bool flip = false;
-	int32 offset = 0;
 };
 
 class ViewerSession
