@@ -13,15 +13,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 #include <vector>
 
 #include "PlatformTesting.h"
 #include "QuilvexApp.h"
 #include "QuilvexView.h"
 #include "QuilvexWindow.h"
+#include "SpecialFiles.h"
 #include "ViewingParameters.h"
 #include "ViewingState.h"
 
@@ -76,14 +74,7 @@ std::string MakeFiles()
 	std::filesystem::create_symlink(folder + "/image", folder + "/link");
 	std::filesystem::create_symlink(folder + "/gone", folder + "/broken");
 	std::filesystem::create_directory(folder + "/directory");
-	int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-	sockaddr_un address = {};
-	address.sun_family = AF_UNIX;
-	std::string socketPath = folder + "/socket";
-	snprintf(address.sun_path, sizeof(address.sun_path), "%s",
-	         socketPath.c_str());
-	bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-	close(fd);
+	std::string socketPath = MakeSocket(folder + "/socket");
 
 	sChoices = {
 	    {folder + "/empty", Outcome::kOpens},

@@ -16,12 +16,11 @@
 #include <fstream>
 #include <string>
 #include <sys/inotify.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
+#include "SpecialFiles.h"
 #include "TemporaryFolder.h"
 #include "TestApplication.h"
 
@@ -187,16 +186,7 @@ TEST_F(FilePanelTest, FilesAndDisksAreOfferedAndEveryOtherPathIsAnswered)
 {
 	std::string pipe = fFolder.File("pipe");
 	ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-	std::string socketPath = fFolder.File("socket");
-	int listening = socket(AF_UNIX, SOCK_STREAM, 0);
-	ASSERT_GE(listening, 0);
-	sockaddr_un address = {};
-	address.sun_family = AF_UNIX;
-	snprintf(address.sun_path, sizeof(address.sun_path), "%s",
-	         socketPath.c_str());
-	ASSERT_EQ(
-	    bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)),
-	    0);
+	std::string socketPath = MakeSocket(fFolder.File("socket"));
 	std::string linkToPipe = fFolder.File("link-to-pipe");
 	ASSERT_EQ(symlink(pipe.c_str(), linkToPipe.c_str()), 0);
 	std::string dangling = fFolder.File("dangling");
@@ -250,7 +240,6 @@ TEST_F(FilePanelTest, FilesAndDisksAreOfferedAndEveryOtherPathIsAnswered)
 		}
 		quilvex_testing::CancelFilePanel();
 	});
-	close(listening);
 }
 
 TEST_F(FilePanelTest, ADiskIsListedAndOpens)
