@@ -1,5 +1,5 @@
-// Where the block starts in hand-made ELF files of both classes and byte
-// orders, and the malformed files that are refused with a reason.
+// Where the block starts in hand-made 64-bit little-endian ELF files, and
+// the malformed or other files that are refused with a reason.
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -29,12 +29,7 @@ void PrintTo(const OffsetCase& testCase, std::ostream* stream)
 
 const OffsetCase kOffsetCases[] = {
     {"HeaderOnly64", {.fileSize = 64}, 64, 64},
-    {"HeaderOnly32", {.is64Bit = false, .fileSize = 52}, 52, 64},
     {"LongerHeader64", {.headerSize = 90, .fileSize = 90}, 90, 96},
-    {"LongestHeader32",
-     {.is64Bit = false, .headerSize = 96, .fileSize = 96},
-     96,
-     96},
     // The usual layout: the section header table after the sections.
     {"SectionTableLast64",
      {.sectionTableOffset = 365,
@@ -73,44 +68,6 @@ const OffsetCase kOffsetCases[] = {
                    {kTestSectionNoBits, 1 << 20, 1 << 20}}},
      304,
      304},
-    {"AlignmentAtLeast32",
-     {.is64Bit = false,
-      .programTableOffset = 52,
-      .segments = {{kTestSegmentLoad, 0, 100, 16}},
-      .fileSize = 100},
-     100,
-     128},
-    {"AlignmentOfTheSegment32",
-     {.is64Bit = false,
-      .programTableOffset = 52,
-      .segments = {{kTestSegmentLoad, 0, 700, 0x1000}},
-      .fileSize = 700},
-     700,
-     0x1000},
-    {"AlignmentOfTheLargestSegment32",
-     {.is64Bit = false,
-      .programTableOffset = 52,
-      .segments = {{kTestSegmentLoad, 0, 300, 4},
-                   {kTestSegmentLoad, 0, 200, 0x100},
-                   {kTestSegmentLoad, 0, 100, 64}},
-      .fileSize = 300},
-     300,
-     0x200},
-    {"AlignmentIgnoresNullSegments32",
-     {.is64Bit = false,
-      .programTableOffset = 52,
-      .segments = {{kTestSegmentNull, 0, 0, 0x10000},
-                   {kTestSegmentLoad, 0, 100, 4}},
-      .fileSize = 100},
-     116,
-     128},
-    {"AlreadyAligned32",
-     {.is64Bit = false,
-      .programTableOffset = 52,
-      .segments = {{kTestSegmentLoad, 0, 0x2000, 0x1000}},
-      .fileSize = 0x2000},
-     0x2000,
-     0x2000},
     // A 64-bit file rounds to 8 whatever its segments' alignment.
     {"AlignmentIgnored64",
      {.programTableOffset = 64,
@@ -118,14 +75,6 @@ const OffsetCase kOffsetCases[] = {
       .fileSize = 1001},
      1001,
      1008},
-    {"SectionsOf32",
-     {.is64Bit = false,
-      .sectionTableOffset = 52,
-      .sections = {{kTestSectionNull, 0, 0},
-                   {kTestSectionProgramBits, 132, 45}},
-      .fileSize = 177},
-     177,
-     192},
 };
 
 class ElfResourceOffsetTest : public testing::TestWithParam<OffsetCase>
@@ -134,18 +83,12 @@ class ElfResourceOffsetTest : public testing::TestWithParam<OffsetCase>
 
 TEST_P(ElfResourceOffsetTest, FindsTheEndAndRoundsItUp)
 {
-	for (bool littleEndian : {true, false}) {
-		TestElf elf = GetParam().elf;
-		elf.littleEndian = littleEndian;
-		std::vector<uint8_t> bytes = elf.Bytes();
-		ElfLayout layout;
-		ResourceResult result = FindResourcesOffset(bytes, &layout);
-		ASSERT_TRUE(result.IsOk()) << result.message;
-		EXPECT_EQ(layout.elfEnd, GetParam().elfEnd);
-		EXPECT_EQ(layout.resourcesOffset, GetParam().resourcesOffset);
-		EXPECT_EQ(layout.is64Bit, elf.is64Bit);
-		EXPECT_EQ(layout.littleEndian, littleEndian);
-	}
+	std::vector<uint8_t> bytes = GetParam().elf.Bytes();
+	ElfLayout layout;
+	ResourceResult result = FindResourcesOffset(bytes, &layout);
+	ASSERT_TRUE(result.IsOk()) << result.message;
+	EXPECT_EQ(layout.elfEnd, GetParam().elfEnd);
+	EXPECT_EQ(layout.resourcesOffset, GetParam().resourcesOffset);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ElfResourceOffsetTest,
@@ -154,12 +97,11 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ElfResourceOffsetTest,
 	                         return std::string(info.param.name);
                          });
 
-// A valid file of each class, with both tables, and the file's end at the
-// end of the section header table, as a linker leaves it.
-TestElf Sample(bool is64Bit)
+// A valid file with both tables, and the file's end at the end of the
+// section header table, as a linker leaves it.
+TestElf Sample()
 {
-	TestElf elf = {.is64Bit = is64Bit,
-	               .programTableOffset = is64Bit ? 64u : 52u,
+	TestElf elf = {.programTableOffset = 64,
 	               .segments = {{kTestSegmentLoad, 0, 400, 0x1000},
 	                            {kTestSegmentLoad, 400, 100, 0x1000}},
 	               .sectionTableOffset = 512,
@@ -178,9 +120,6 @@ const uint64_t kSectionEntrySize64 = 58;
 const uint64_t kSectionCount64 = 60;
 const uint64_t kSecondSegment64 = 64 + 56;
 const uint64_t kSecondSection64 = 512 + 64;
-const uint64_t kHeaderSize32 = 40;
-const uint64_t kSecondSegment32 = 52 + 32;
-const uint64_t kSecondSection32 = 512 + 40;
 
 struct MalformedCase
 {
@@ -196,24 +135,16 @@ void PrintTo(const MalformedCase& testCase, std::ostream* stream)
 	*stream << testCase.name;
 }
 
-std::vector<uint8_t> Spoiled(bool is64Bit,
-                             std::function<void(std::vector<uint8_t>&)> spoil)
+std::vector<uint8_t> Spoiled(std::function<void(std::vector<uint8_t>&)> spoil)
 {
-	std::vector<uint8_t> bytes = Sample(is64Bit).Bytes();
+	std::vector<uint8_t> bytes = Sample().Bytes();
 	spoil(bytes);
 	return bytes;
 }
 
 std::vector<uint8_t> Spoiled64(uint64_t offset, uint64_t value, int size)
 {
-	return Spoiled(true, [=](std::vector<uint8_t>& bytes) {
-		PutField(bytes, offset, value, size);
-	});
-}
-
-std::vector<uint8_t> Spoiled32(uint64_t offset, uint64_t value, int size)
-{
-	return Spoiled(false, [=](std::vector<uint8_t>& bytes) {
+	return Spoiled([=](std::vector<uint8_t>& bytes) {
 		PutField(bytes, offset, value, size);
 	});
 }
@@ -231,39 +162,33 @@ const MalformedCase kMalformedCases[] = {
      ResourceStatus::kNotElf, "no ELF magic"},
     {"CutInsideIdentification",
      [] {
-	     return Spoiled(true,
-	                    [](std::vector<uint8_t>& bytes) { bytes.resize(10); });
+	     return Spoiled([](std::vector<uint8_t>& bytes) { bytes.resize(10); });
      },
      ResourceStatus::kBadElf, "identification is cut short: 10 of 16"},
     {"ClassZero", [] { return Spoiled64(4, 0, 1); }, ResourceStatus::kBadElf,
      "ELF class 0"},
     {"ClassThree", [] { return Spoiled64(4, 3, 1); }, ResourceStatus::kBadElf,
      "ELF class 3"},
+    {"ThirtyTwoBit", [] { return Spoiled64(4, 1, 1); }, ResourceStatus::kBadElf,
+     "ELF class 1 is not 2: only 64-bit files"},
     {"DataEncodingZero", [] { return Spoiled64(5, 0, 1); },
      ResourceStatus::kBadElf, "data encoding 0"},
     {"DataEncodingThree", [] { return Spoiled64(5, 3, 1); },
      ResourceStatus::kBadElf, "data encoding 3"},
+    {"BigEndian", [] { return Spoiled64(5, 2, 1); }, ResourceStatus::kBadElf,
+     "data encoding 2 is not 1: only little-endian files"},
     {"VersionZero", [] { return Spoiled64(6, 0, 1); }, ResourceStatus::kBadElf,
      "ELF version 0"},
     {"VersionTwo", [] { return Spoiled64(6, 2, 1); }, ResourceStatus::kBadElf,
      "ELF version 2"},
     {"CutInsideHeader64",
      [] {
-	     return Spoiled(true,
-	                    [](std::vector<uint8_t>& bytes) { bytes.resize(63); });
+	     return Spoiled([](std::vector<uint8_t>& bytes) { bytes.resize(63); });
      },
      ResourceStatus::kBadElf, "ELF header is cut short: 63 of 64"},
-    {"CutInsideHeader32",
-     [] {
-	     return Spoiled(false,
-	                    [](std::vector<uint8_t>& bytes) { bytes.resize(51); });
-     },
-     ResourceStatus::kBadElf, "ELF header is cut short: 51 of 52"},
     // A 64-bit file with the header size of a 32-bit one.
     {"HeaderSizeBelow64", [] { return Spoiled64(kHeaderSize64, 52, 2); },
      ResourceStatus::kBadElf, "header size 52 is outside 64 to 96"},
-    {"HeaderSizeBelow32", [] { return Spoiled32(kHeaderSize32, 51, 2); },
-     ResourceStatus::kBadElf, "header size 51 is outside 52 to 96"},
     {"HeaderSizeAbove96", [] { return Spoiled64(kHeaderSize64, 97, 2); },
      ResourceStatus::kBadElf, "header size 97"},
     {"HeaderPastEnd",
@@ -282,7 +207,7 @@ const MalformedCase kMalformedCases[] = {
      ResourceStatus::kBadElf, "entries of 8 bytes, fewer than the 56"},
     {"ProgramTableOfManyEntries",
      [] {
-	     return Spoiled(true, [](std::vector<uint8_t>& bytes) {
+	     return Spoiled([](std::vector<uint8_t>& bytes) {
 		     PutField(bytes, kProgramEntrySize64, 0xFFFF, 2);
 		     PutField(bytes, kProgramEntrySize64 + 2, 0xFFFF, 2);
 	     });
@@ -294,9 +219,6 @@ const MalformedCase kMalformedCases[] = {
     {"SegmentOffsetWrapsAround",
      [] { return Spoiled64(kSecondSegment64 + 8, UINT64_MAX - 4, 8); },
      ResourceStatus::kBadElf, "segment 1"},
-    {"SegmentPastEnd32",
-     [] { return Spoiled32(kSecondSegment32 + 16, 0xFFFFFFFF, 4); },
-     ResourceStatus::kBadElf, "segment 1 (offset 400, 4294967295 bytes)"},
     {"SectionTablePastEnd", [] { return Spoiled64(kSectionTable64, 513, 8); },
      ResourceStatus::kBadElf, "section header table (offset 513"},
     {"SectionCountPastEnd", [] { return Spoiled64(kSectionCount64, 4, 2); },
@@ -307,13 +229,9 @@ const MalformedCase kMalformedCases[] = {
     {"SectionPastEnd64",
      [] { return Spoiled64(kSecondSection64 + 32, 1 << 20, 8); },
      ResourceStatus::kBadElf, "section 1 (offset 200, 1048576 bytes)"},
-    {"SectionPastEnd32",
-     [] { return Spoiled32(kSecondSection32 + 16, 1 << 20, 4); },
-     ResourceStatus::kBadElf, "section 1 (offset 1048576, 100 bytes)"},
     {"SectionTableCutOff",
      [] {
-	     return Spoiled(true,
-	                    [](std::vector<uint8_t>& bytes) { bytes.resize(600); });
+	     return Spoiled([](std::vector<uint8_t>& bytes) { bytes.resize(600); });
      },
      ResourceStatus::kBadElf, "runs past the end of the file (600 bytes)"},
 };
@@ -343,18 +261,16 @@ INSTANTIATE_TEST_SUITE_P(Files, MalformedElfTest,
 // own exact size, for the address sanitizer to catch a read past it.
 TEST(ElfResourceOffsetCutTest, EveryCutOfAFileIsRefused)
 {
-	for (bool is64Bit : {true, false}) {
-		std::vector<uint8_t> whole = Sample(is64Bit).Bytes();
-		for (size_t size = 0; size < whole.size(); size++) {
-			std::vector<uint8_t> cut(whole.begin(), whole.begin() + size);
-			ElfLayout layout;
-			ResourceResult result = FindResourcesOffset(cut, &layout);
-			EXPECT_FALSE(result.IsOk()) << "cut at " << size;
-			EXPECT_FALSE(result.message.empty());
-		}
+	std::vector<uint8_t> whole = Sample().Bytes();
+	for (size_t size = 0; size < whole.size(); size++) {
+		std::vector<uint8_t> cut(whole.begin(), whole.begin() + size);
 		ElfLayout layout;
-		EXPECT_TRUE(FindResourcesOffset(whole, &layout).IsOk());
+		ResourceResult result = FindResourcesOffset(cut, &layout);
+		EXPECT_FALSE(result.IsOk()) << "cut at " << size;
+		EXPECT_FALSE(result.message.empty());
 	}
+	ElfLayout layout;
+	EXPECT_TRUE(FindResourcesOffset(whole, &layout).IsOk());
 }
 
 } // namespace

@@ -53,7 +53,7 @@ TEST(ResourceBlockReaderTest, ReadsTheWorkedBlock)
 {
 	std::vector<uint8_t> bytes = WorkedBlock();
 	ResourceBlock block;
-	ResourceResult result = ParseResourceBlock(bytes, true, &block);
+	ResourceResult result = ParseResourceBlock(bytes, &block);
 	ASSERT_TRUE(result.IsOk()) << result.message;
 	EXPECT_EQ(block.size, 2039u);
 	ASSERT_EQ(block.resources.size(), 1u);
@@ -65,7 +65,7 @@ TEST(ResourceBlockReaderTest, StopsAtTheEndOfTheInfoTable)
 	std::vector<uint8_t> bytes = WorkedBlock();
 	bytes.insert(bytes.end(), 100, 0xAB);
 	ResourceBlock block;
-	ASSERT_TRUE(ParseResourceBlock(bytes, true, &block).IsOk());
+	ASSERT_TRUE(ParseResourceBlock(bytes, &block).IsOk());
 	EXPECT_EQ(block.size, 2039u);
 }
 
@@ -235,7 +235,7 @@ TEST_P(MalformedBlockTest, IsRefusedWithItsReason)
 	std::vector<uint8_t> bytes = WorkedBlock();
 	GetParam().spoil(bytes);
 	ResourceBlock block;
-	ResourceResult result = ParseResourceBlock(bytes, true, &block);
+	ResourceResult result = ParseResourceBlock(bytes, &block);
 	EXPECT_EQ(result.status, ResourceStatus::kBadBlock);
 	EXPECT_NE(result.message.find(GetParam().reason), std::string::npos)
 	    << result.message;
@@ -258,20 +258,10 @@ TEST(MalformedBlockTest, TwoInfoEntriesNamingOneIndexEntry)
 	Put(bytes, 0xC0, Word(bytes, 0xC0) + sizeof(kSecondEntry));
 	Resum(bytes);
 	ResourceBlock block;
-	ResourceResult result = ParseResourceBlock(bytes, true, &block);
+	ResourceResult result = ParseResourceBlock(bytes, &block);
 	EXPECT_EQ(result.status, ResourceStatus::kBadBlock);
 	EXPECT_NE(result.message.find("which an earlier entry names too"),
 	          std::string::npos)
-	    << result.message;
-}
-
-TEST(MalformedBlockTest, ReadInTheWrongByteOrder)
-{
-	std::vector<uint8_t> bytes = WorkedBlock();
-	ResourceBlock block;
-	ResourceResult result = ParseResourceBlock(bytes, false, &block);
-	EXPECT_EQ(result.status, ResourceStatus::kBadBlock);
-	EXPECT_NE(result.message.find("magic 0x00104F44"), std::string::npos)
 	    << result.message;
 }
 
@@ -284,7 +274,7 @@ TEST(MalformedBlockTest, EveryCutOfTheBlockIsRefused)
 	for (size_t size = 0; size < whole.size(); size++) {
 		std::vector<uint8_t> cut(whole.begin(), whole.begin() + size);
 		ResourceBlock block;
-		ResourceResult result = ParseResourceBlock(cut, true, &block);
+		ResourceResult result = ParseResourceBlock(cut, &block);
 		EXPECT_EQ(result.status, ResourceStatus::kBadBlock)
 		    << "cut at " << size;
 		EXPECT_FALSE(result.message.empty());

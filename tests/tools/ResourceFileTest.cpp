@@ -24,19 +24,6 @@ TestElf Elf64()
 	        .fileSize = 1001};
 }
 
-// A 32-bit file, which the block is not written into.
-TestElf Elf32(bool littleEndian)
-{
-	return {.is64Bit = false,
-	        .littleEndian = littleEndian,
-	        .programTableOffset = 52,
-	        .segments = {{kTestSegmentLoad, 0, 700, 0x1000}},
-	        .sectionTableOffset = 100,
-	        .sections = {{kTestSectionNull, 0, 0},
-	                     {kTestSectionProgramBits, 300, 400}},
-	        .fileSize = 700};
-}
-
 std::vector<uint8_t> Appended(std::vector<uint8_t> file, uint64_t offset,
                               const std::vector<uint8_t>& block)
 {
@@ -74,14 +61,25 @@ TEST_F(ResourceFileTest, WritesTheBlockAfterTheElfDataOfA64BitFile)
 
 TEST_F(ResourceFileTest, LeavesA32BitOrBigEndianFileAlone)
 {
-	for (bool littleEndian : {true, false}) {
-		std::vector<uint8_t> elf = Elf32(littleEndian).Bytes();
+	const struct
+	{
+		size_t field;
+		uint8_t value;
+		const char* reason;
+	} kCases[] = {
+	    {4, 1, "ELF class 1 is not 2"},
+	    {5, 2, "ELF data encoding 2 is not 1"},
+	};
+	for (const auto& other : kCases) {
+		SCOPED_TRACE(other.reason);
+		std::vector<uint8_t> elf = Elf64().Bytes();
+		elf[other.field] = other.value;
 		std::string path = fFolder.Write("program", elf);
 		ResourceResult result = WriteExecutableTypeBlock(path);
 		EXPECT_EQ(result.status, ResourceStatus::kBadElf);
-		EXPECT_EQ(result.message,
-		          path + ": not a 64-bit little-endian ELF file, the only "
-		                 "kind that the block is written into");
+		EXPECT_NE(result.message.find(path + ": " + other.reason),
+		          std::string::npos)
+		    << result.message;
 		EXPECT_EQ(ReadWholeFile(path), elf);
 	}
 }

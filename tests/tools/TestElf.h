@@ -1,6 +1,6 @@
-// Hand-made ELF files for the resource block's tests: an ELF header, a
-// program header table and a section header table, each where the test
-// puts it, in a file of the size that the test gives.
+// Hand-made 64-bit little-endian ELF files for the resource block's tests:
+// an ELF header, a program header table and a section header table, each
+// where the test puts it, in a file of the size that the test gives.
 #ifndef TEST_ELF_H
 #define TEST_ELF_H
 
@@ -30,9 +30,7 @@ struct TestSection
 
 struct TestElf
 {
-	bool is64Bit = true;
-	bool littleEndian = true;
-	// 0 stands for the class's own header size, 52 or 64.
+	// 0 stands for the header's own size, 64.
 	uint64_t headerSize = 0;
 	// 0 means the file has no such table.
 	uint64_t programTableOffset = 0;
@@ -46,8 +44,8 @@ struct TestElf
 	std::vector<uint8_t> Bytes() const;
 };
 
-// Stores a field in the given byte order, for tests that spoil a file.
+// Stores a little-endian field, for tests that spoil a file.
 void PutField(std::vector<uint8_t>& bytes, uint64_t offset, uint64_t value,
-              int size, bool littleEndian = true);
+              int size);
 
 #endif // TEST_ELF_H

@@ -1,5 +1,5 @@
-// A read-only view of a file's bytes that reads its 16-, 32- and 64-bit
-// fields in the file's byte order, and never past its end.
+// A read-only view of a file's bytes that reads its little-endian 16-, 32-
+// and 64-bit fields, and never past its end.
 #ifndef BYTE_VIEW_H
 #define BYTE_VIEW_H
 
@@ -10,13 +10,9 @@
 class ByteView
 {
 public:
-	ByteView(std::span<const uint8_t> bytes, bool littleEndian)
-	    : fBytes(bytes), fLittleEndian(littleEndian)
-	{
-	}
+	explicit ByteView(std::span<const uint8_t> bytes) : fBytes(bytes) {}
 
 	uint64_t Size() const { return fBytes.size(); }
-	bool IsLittleEndian() const { return fLittleEndian; }
 
 	// Whether size bytes from offset lie within the view; safe against
 	// offsets and sizes that a malformed file makes as large as it likes.
@@ -49,15 +45,12 @@ private:
 	{
 		_CheckRange(offset, size);
 		uint64_t value = 0;
-		for (int i = 0; i < size; i++) {
-			int shift = 8 * (fLittleEndian ? i : size - 1 - i);
-			value |= uint64_t(fBytes[offset + i]) << shift;
-		}
+		for (int i = 0; i < size; i++)
+			value |= uint64_t(fBytes[offset + i]) << 8 * i;
 		return value;
 	}
 
 	std::span<const uint8_t> fBytes;
-	bool fLittleEndian;
 };
 
 #endif // BYTE_VIEW_H

@@ -15,47 +15,36 @@ const uint64_t kIdentificationSize = 16;
 const uint64_t kClassIndex = 4;
 const uint64_t kDataIndex = 5;
 const uint64_t kVersionIndex = 6;
-const uint8_t kClass32 = 1;
 const uint8_t kClass64 = 2;
 const uint8_t kDataLittleEndian = 1;
-const uint8_t kDataBigEndian = 2;
 const uint8_t kCurrentVersion = 1;
+const uint64_t kSmallestHeaderSize = 64;
 const uint64_t kLargestHeaderSize = 96;
+
+// Where the fields that matter sit in the ELF header, a program header and
+// a section header.
+const uint64_t kProgramTableOffsetField = 32;
+const uint64_t kSectionTableOffsetField = 40;
+const uint64_t kHeaderSizeField = 52;
+const uint64_t kProgramEntrySizeField = 54;
+const uint64_t kProgramCountField = 56;
+const uint64_t kSectionEntrySizeField = 58;
+const uint64_t kSectionCountField = 60;
+
+const uint64_t kProgramHeaderSize = 56;
+const uint64_t kSegmentOffsetField = 8;
+const uint64_t kSegmentFileSizeField = 32;
+
+const uint64_t kSectionHeaderSize = 64;
+const uint64_t kSectionTypeField = 4;
+const uint64_t kSectionOffsetField = 24;
+const uint64_t kSectionSizeField = 32;
 
 const uint32_t kSegmentNull = 0;
 const uint32_t kSectionNull = 0;
 const uint32_t kSectionNoBits = 8;
 
-const uint64_t kAlignment64 = 8;
-const uint64_t kSmallestAlignment32 = 32;
-
-// Where the fields that matter sit in each class of ELF file.
-struct ElfFields
-{
-	uint64_t headerSize;
-	uint64_t programTableOffset;
-	uint64_t sectionTableOffset;
-	uint64_t headerSizeField;
-	uint64_t programEntrySize;
-	uint64_t programCount;
-	uint64_t sectionEntrySize;
-	uint64_t sectionCount;
-
-	uint64_t programHeaderSize;
-	uint64_t segmentOffset;
-	uint64_t segmentFileSize;
-	uint64_t segmentAlignment;
-
-	uint64_t sectionHeaderSize;
-	uint64_t sectionType;
-	uint64_t sectionOffset;
-	uint64_t sectionSize;
-};
-
-const ElfFields kFields32 = {52, 28, 32, 40, 42, 44, 46, 48,
-                             32, 4,  16, 28, 40, 4,  16, 20};
-const ElfFields kFields64 = {64, 32, 40, 52, 54, 56, 58, 60,
-                             56, 8,  32, 48, 64, 4,  24, 32};
+const uint64_t kAlignment = 8;
 
 ResourceResult BadElf(const std::string& message)
 {
@@ -65,12 +54,6 @@ ResourceResult BadElf(const std::string& message)
 std::string FileEnd(const ByteView& file)
 {
 	return "the end of the file (" + std::to_string(file.Size()) + " bytes)";
-}
-
-// Reads a field that is 32 bits wide in 32-bit files and 64 in 64-bit ones.
-uint64_t ReadAddress(const ByteView& file, bool is64Bit, uint64_t offset)
-{
-	return is64Bit ? file.Read64(offset) : file.Read32(offset);
 }
 
 // Checks a header table; an offset of 0 means the file has none.
@@ -121,34 +104,34 @@ ResourceResult FindResourcesOffset(std::span<const uint8_t> bytes,
 		              std::to_string(bytes.size()) + " of 16 bytes");
 	}
 
+	// The block goes into the program's own executables only, all of them
+	// 64-bit little-endian x86-64 files.
 	uint8_t elfClass = bytes[kClassIndex];
-	if (elfClass != kClass32 && elfClass != kClass64) {
+	if (elfClass != kClass64) {
 		return BadElf("ELF class " + std::to_string(elfClass) +
-		              " is neither 1 (32-bit) nor 2 (64-bit)");
+		              " is not 2: only 64-bit files carry the block");
 	}
 	uint8_t data = bytes[kDataIndex];
-	if (data != kDataLittleEndian && data != kDataBigEndian) {
+	if (data != kDataLittleEndian) {
 		return BadElf("ELF data encoding " + std::to_string(data) +
-		              " is neither 1 (little-endian) nor 2 (big-endian)");
+		              " is not 1: only little-endian files carry the block");
 	}
 	if (bytes[kVersionIndex] != kCurrentVersion) {
 		return BadElf("ELF version " + std::to_string(bytes[kVersionIndex]) +
 		              " is not 1");
 	}
 
-	bool is64Bit = elfClass == kClass64;
-	const ElfFields& fields = is64Bit ? kFields64 : kFields32;
-	ByteView file(bytes, data == kDataLittleEndian);
-	if (!file.Contains(0, fields.headerSize)) {
+	ByteView file(bytes);
+	if (!file.Contains(0, kSmallestHeaderSize)) {
 		return BadElf(
 		    "the ELF header is cut short: " + std::to_string(file.Size()) +
-		    " of " + std::to_string(fields.headerSize) + " bytes");
+		    " of " + std::to_string(kSmallestHeaderSize) + " bytes");
 	}
 
-	uint64_t headerSize = file.Read16(fields.headerSizeField);
-	if (headerSize < fields.headerSize || headerSize > kLargestHeaderSize) {
+	uint64_t headerSize = file.Read16(kHeaderSizeField);
+	if (headerSize < kSmallestHeaderSize || headerSize > kLargestHeaderSize) {
 		return BadElf("the ELF header size " + std::to_string(headerSize) +
-		              " is outside " + std::to_string(fields.headerSize) +
+		              " is outside " + std::to_string(kSmallestHeaderSize) +
 		              " to " + std::to_string(kLargestHeaderSize));
 	}
 	if (!file.Contains(0, headerSize)) {
@@ -156,15 +139,13 @@ ResourceResult FindResourcesOffset(std::span<const uint8_t> bytes,
 		              " bytes) runs past " + FileEnd(file));
 	}
 	uint64_t end = headerSize;
-	uint64_t largestAlignment = 0;
 
-	uint64_t programTable =
-	    ReadAddress(file, is64Bit, fields.programTableOffset);
+	uint64_t programTable = file.Read64(kProgramTableOffsetField);
 	if (programTable != 0) {
-		uint64_t count = file.Read16(fields.programCount);
-		uint64_t entrySize = file.Read16(fields.programEntrySize);
+		uint64_t count = file.Read16(kProgramCountField);
+		uint64_t entrySize = file.Read16(kProgramEntrySizeField);
 		ResourceResult result = CheckTable(file, "program", programTable, count,
-		                                   entrySize, fields.programHeaderSize);
+		                                   entrySize, kProgramHeaderSize);
 		if (!result.IsOk())
 			return result;
 		end = std::max(end, programTable + count * entrySize);
@@ -173,40 +154,32 @@ ResourceResult FindResourcesOffset(std::span<const uint8_t> bytes,
 			uint64_t entry = programTable + index * entrySize;
 			if (file.Read32(entry) == kSegmentNull)
 				continue;
-			uint64_t offset =
-			    ReadAddress(file, is64Bit, entry + fields.segmentOffset);
-			uint64_t size =
-			    ReadAddress(file, is64Bit, entry + fields.segmentFileSize);
+			uint64_t offset = file.Read64(entry + kSegmentOffsetField);
+			uint64_t size = file.Read64(entry + kSegmentFileSizeField);
 			result = CheckExtent(file, "segment", index, offset, size);
 			if (!result.IsOk())
 				return result;
 			end = std::max(end, offset + size);
-			largestAlignment = std::max(
-			    largestAlignment,
-			    ReadAddress(file, is64Bit, entry + fields.segmentAlignment));
 		}
 	}
 
-	uint64_t sectionTable =
-	    ReadAddress(file, is64Bit, fields.sectionTableOffset);
+	uint64_t sectionTable = file.Read64(kSectionTableOffsetField);
 	if (sectionTable != 0) {
-		uint64_t count = file.Read16(fields.sectionCount);
-		uint64_t entrySize = file.Read16(fields.sectionEntrySize);
+		uint64_t count = file.Read16(kSectionCountField);
+		uint64_t entrySize = file.Read16(kSectionEntrySizeField);
 		ResourceResult result = CheckTable(file, "section", sectionTable, count,
-		                                   entrySize, fields.sectionHeaderSize);
+		                                   entrySize, kSectionHeaderSize);
 		if (!result.IsOk())
 			return result;
 		end = std::max(end, sectionTable + count * entrySize);
 
 		for (uint64_t index = 0; index < count; index++) {
 			uint64_t entry = sectionTable + index * entrySize;
-			uint32_t type = file.Read32(entry + fields.sectionType);
+			uint32_t type = file.Read32(entry + kSectionTypeField);
 			if (type == kSectionNull || type == kSectionNoBits)
 				continue;
-			uint64_t offset =
-			    ReadAddress(file, is64Bit, entry + fields.sectionOffset);
-			uint64_t size =
-			    ReadAddress(file, is64Bit, entry + fields.sectionSize);
+			uint64_t offset = file.Read64(entry + kSectionOffsetField);
+			uint64_t size = file.Read64(entry + kSectionSizeField);
 			result = CheckExtent(file, "section", index, offset, size);
 			if (!result.IsOk())
 				return result;
@@ -214,12 +187,7 @@ ResourceResult FindResourcesOffset(std::span<const uint8_t> bytes,
 		}
 	}
 
-	uint64_t alignment = is64Bit
-	                         ? kAlignment64
-	                         : std::max(kSmallestAlignment32, largestAlignment);
-	layout->is64Bit = is64Bit;
-	layout->littleEndian = file.IsLittleEndian();
 	layout->elfEnd = end;
-	layout->resourcesOffset = RoundUp(end, alignment);
+	layout->resourcesOffset = RoundUp(end, kAlignment);
 	return {};
 }

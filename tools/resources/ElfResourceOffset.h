@@ -1,5 +1,6 @@
 // Where an ELF file's resource block starts: the end of its ELF data,
-// rounded up the way the platform's resource reader rounds it.
+// rounded up to 8 as the platform's resource reader rounds it for 64-bit
+// files.
 #ifndef ELF_RESOURCE_OFFSET_H
 #define ELF_RESOURCE_OFFSET_H
 
@@ -10,17 +11,15 @@
 
 struct ElfLayout
 {
-	bool is64Bit = false;
-	// The byte order of the ELF fields, and of every field of the block.
-	bool littleEndian = true;
 	// The end of the furthest header, table, segment or section.
 	uint64_t elfEnd = 0;
 	// elfEnd rounded up; the block starts exactly here.
 	uint64_t resourcesOffset = 0;
 };
 
-// Checks the ELF header and that every table, segment and section lies
-// inside the file, and fills in the layout.
+// Checks that the file is a 64-bit little-endian ELF file, the only kind
+// that carries the block, and that every table, segment and section lies
+// inside it, and fills in the layout.
 ResourceResult FindResourcesOffset(std::span<const uint8_t> file,
                                    ElfLayout* layout);
 

@@ -193,8 +193,7 @@ ResourceResult BlockParser::_ReadIndex()
 
 ResourceResult BlockParser::_ReadInfoTable()
 {
-	ByteView table(fBlock.Bytes(fInfoOffset, fInfoSize),
-	               fBlock.IsLittleEndian());
+	ByteView table(fBlock.Bytes(fInfoOffset, fInfoSize));
 	uint64_t end = fInfoSize - kInfoTableEndSize;
 
 	uint32_t checksum = table.Read32(end);
@@ -278,8 +277,8 @@ ResourceResult BlockParser::_ReadInfoEntry(const ByteView& table, uint64_t end,
 } // namespace
 
 ResourceResult ParseResourceBlock(std::span<const uint8_t> bytes,
-                                  bool littleEndian, ResourceBlock* block)
+                                  ResourceBlock* block)
 {
-	ByteView view(bytes, littleEndian);
+	ByteView view(bytes);
 	return BlockParser(view).Parse(block);
 }

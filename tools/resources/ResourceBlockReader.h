@@ -18,9 +18,9 @@ struct ResourceBlock
 	uint64_t size = 0;
 };
 
-// The bytes run from the block's first byte to the end of the file; the
-// byte order is the ELF file's. Bytes after the info table are not read.
+// The bytes run from the block's first byte to the end of the file. Bytes
+// after the info table are not read.
 ResourceResult ParseResourceBlock(std::span<const uint8_t> bytes,
-                                  bool littleEndian, ResourceBlock* block);
+                                  ResourceBlock* block);
 
 #endif // RESOURCE_BLOCK_READER_H

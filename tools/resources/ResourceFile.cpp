@@ -119,7 +119,7 @@ ResourceResult ParseFile(const std::vector<uint8_t>& bytes,
 	std::span<const uint8_t> rest =
 	    std::span<const uint8_t>(bytes).subspan(offset);
 	ResourceBlock block;
-	result = ParseResourceBlock(rest, file->layout.littleEndian, &block);
+	result = ParseResourceBlock(rest, &block);
 	if (!result.IsOk()) {
 		result.message = path + ": the resource block at " +
 		                 std::to_string(offset) +
@@ -166,11 +166,6 @@ ResourceResult WriteExecutableTypeBlock(const std::string& path)
 	}
 
 	const ElfLayout& layout = existing.layout;
-	if (!layout.is64Bit || !layout.littleEndian) {
-		return {ResourceStatus::kBadElf,
-		        path + ": not a 64-bit little-endian ELF file, the only kind"
-		               " that the block is written into"};
-	}
 	std::vector<uint8_t> block = BuildExecutableTypeBlock();
 	std::vector<uint8_t> tail(layout.resourcesOffset - layout.elfEnd, 0);
 	tail.insert(tail.end(), block.begin(), block.end());

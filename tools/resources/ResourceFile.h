@@ -24,7 +24,7 @@ struct ResourceFile
 // it; kNoResources when the file ends before that offset.
 ResourceResult ReadResourceFile(const std::string& path, ResourceFile* file);
 
-// Pads a 64-bit little-endian executable with zeros from its ELF end to the
+// Pads the executable with zeros from its ELF end to the
 // block's offset, writes the executable's type block there and ends the
 // file right after it. A block that the file already carries is replaced,
 // so that writing twice gives the same file; any other bytes after the ELF
