@@ -4,10 +4,13 @@ moves it along. Under weston a click on the viewer, with the dialog or an
 alert up, leaves that above the viewer and with the keyboard: the typed
 path still reaches the dialog, Return still reaches the alert, and the
 viewer shows its help screen again afterwards. The alert is the stop alert
-for a file that the viewer's user may not read."""
+for a file that the viewer's user may not read.
+
+usage: test_dialogs_stay_above.py <viewer> x|weston"""
 
 import os
 import re
+import sys
 import tempfile
 
 from dialogs import dismiss_alert, other_windows, show_open_dialog
@@ -98,8 +101,7 @@ def test(viewer):
         out.write(b"\x55" * 100000)
     os.chmod(path, 0o600 if user else 0o000)
     try:
-        on_x(viewer, user, path)
-        on_weston(viewer, user, path)
+        {"x": on_x, "weston": on_weston}[sys.argv[2]](viewer, user, path)
     finally:
         os.chmod(path, 0o600)
         os.remove(path)

@@ -77,6 +77,12 @@ class WestonSession(XSession):
         self.environment.update(
             WAYLAND_DISPLAY=os.path.join(self.compositor_runtime, self.socket),
             QT_QPA_PLATFORM="wayland")
+        # Under AddressSanitizer, allocations are traced to the library that
+        # made them even where a library was built without frame pointers,
+        # so that the leak suppressions for Qt's Wayland plugin find them.
+        self.environment["ASAN_OPTIONS"] = ":".join(
+            option for option in (os.environ.get("ASAN_OPTIONS"),
+                                  "fast_unwind_on_malloc=0") if option)
         self.x_environment = dict(self.environment, DISPLAY=self.display)
         self.client_environment = dict(self.compositor_environment,
                                        WAYLAND_DISPLAY=self.socket)
