@@ -43,6 +43,14 @@ class WestonSession(XSession):
         super().__init__(viewer, user=user,
                          size=(width * scale + 64, height * scale + 64))
         self.scale = scale
+        self.compositor = None
+        try:
+            self._start_compositor(user, width, height, scale)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start_compositor(self, user, width, height, scale):
         # The compositor's socket lies in a folder of its own, so that the
         # viewer's runtime folder holds only what the viewer made there.
         self.compositor_runtime = self._private_folder("compositor")
@@ -263,7 +271,7 @@ class WestonSession(XSession):
         if self.process is not None and self.process.poll() is None:
             self.process.kill()
             self.process.wait()
-        if self.compositor.poll() is None:
+        if self.compositor is not None and self.compositor.poll() is None:
             self.compositor.terminate()
             try:
                 self.compositor.wait(timeout=TIMEOUT)
