@@ -6,7 +6,8 @@
 // the DAMAGE event that follows the window's new pixels, and the last
 // picture of each is checked against the decoder's own. In the same run: a
 // trivial client that answers each key with one shared-memory put of a
-// whole frame (the floor of showing a frame), the decode alone as the
+// whole frame (the floor of showing a frame), the same floor after the
+// caches have been filled with other memory, the decode alone as the
 // decoder benchmark times it, the first two keys after a resize, and the
 // viewer's resident memory at each view size.
 #include <Bitmap.h>
@@ -110,6 +111,24 @@ void WriteDataFile(const std::string& path)
 	}
 	std::ifstream in(path, std::ios::binary);
 	in.read(contents.data(), std::streamsize(contents.size()));
+}
+
+// The floor client's frame stays in the processor's caches from key to key,
+// while the viewer's frame is read by the server after the decode has read
+// and written more than the caches hold. Reading this much of other memory
+// before a floor key leaves the server to read the floor's frame from main
+// memory too. Four times the 32 MiB of the machines that it runs on: the
+// size that the system reports can be the host's, not the processor's.
+const size_t kCacheFillingBytes = size_t(128) << 20;
+
+void FillCachesWithOtherMemory()
+{
+	static const std::vector<uint64_t> other(kCacheFillingBytes / 8, 1);
+	uint64_t sum = 0;
+	for (size_t i = 0; i < other.size(); i += 8)
+		sum += other[i];
+	volatile uint64_t sink = sum;
+	(void)sink;
 }
 
 double ResidentMebibytes(pid_t process)
@@ -360,6 +379,14 @@ private:
 				alarm(0);
 				if (i >= 0)
 					floor.push_back(time);
+			}
+			// Apart from the floor's own keys, which keep its frame cached.
+			for (int i = 0; i < fOptions.repetitions; i++) {
+				FillCachesWithOtherMemory();
+				ArmDeadline(kStepSeconds, "the floor client's pixels");
+				double time = fX->TimedKey(client.Window(), kUpSymbol);
+				alarm(0);
+				fSamples.Add("glass/floor_cold_caches/" + sizeName, time, "ms");
 			}
 			fX->StopWatching(client.Window());
 		}

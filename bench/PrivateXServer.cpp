@@ -13,11 +13,22 @@
 
 namespace {
 
+const int kStopPolls = 100;
+const useconds_t kStopPollMicroseconds = 50000;
+
+// Xvfb has been seen to take a SIGTERM and sleep on in its wait for clients;
+// after five seconds it is killed.
 void Stop(pid_t process)
 {
 	if (process <= 0)
 		return;
 	kill(process, SIGTERM);
+	for (int poll = 0; poll < kStopPolls; poll++) {
+		if (waitpid(process, nullptr, WNOHANG) == process)
+			return;
+		usleep(kStopPollMicroseconds);
+	}
+	kill(process, SIGKILL);
 	waitpid(process, nullptr, 0);
 }
 
