@@ -162,9 +162,24 @@ class XServer:
             if probe.returncode != 0:
                 return None
             # The answer may have come from another server while ours was
-            # still deciding that the number is taken.
-            return "gone" if self.process.poll() is not None else "up"
-        return wait_for(state, "Xvfb on " + display) == "up"
+            # still deciding that the number is taken: the number is ours
+            # only when its lock file names our server.
+            if self.process.poll() is not None:
+                return "gone"
+            return "up" if self._holds_lock(display) else "gone"
+        if wait_for(state, "Xvfb on " + display) == "up":
+            return True
+        if self.process.poll() is None:
+            self.process.terminate()
+        self.process.wait()
+        return False
+
+    def _holds_lock(self, display):
+        try:
+            with open("/tmp/.X%s-lock" % display[1:]) as lock:
+                return int(lock.read().strip()) == self.process.pid
+        except (OSError, ValueError):
+            return False
 
     def close(self):
         self.process.terminate()
