@@ -56,12 +56,10 @@ def stalled_file_listed(viewer):
     with StalledMount() as folder:
         session = XSession(viewer)
         try:
-            window = session.start_viewer()
+            # The dialog first opens in the viewer's folder, and lists the
+            # stalled file there.
+            window = session.start_viewer(folder)
             dialog = show_open_dialog(session, window)
-            # The dialog goes into the folder and lists the stalled file.
-            session.type(folder + "/")
-            session.key("Return")
-            session.wait_for_still_screen("the stalled folder listed")
             session.key("Escape")
             wait_for(lambda: dialog not in session.windows("."),
                      "the open dialog to close on Escape")

@@ -50,11 +50,23 @@ def on_x(viewer, user, path):
         session.close()
 
 
-def stays_above_after_click(session, window, covered, what):
-    """Waits until the dialog or alert has settled over the viewer, clicks
-    on the viewer beside it, and checks that it still shows where it did."""
-    session.wait_for_picture(lambda shot: shot.pixels != covered.pixels,
-                             what + " to show")
+def shows_stop_icon(shot):
+    """The stop alert's icon, a red disc, is on screen: nothing else that
+    these sessions show is red."""
+    red = sum(1 for r, g, b in zip(shot.pixels[0::3], shot.pixels[1::3],
+                                   shot.pixels[2::3])
+              if r > 180 and g < 80 and b < 80)
+    return red >= 200
+
+
+def stays_above_after_click(session, window, covered, what, shown=None):
+    """Waits until the dialog or alert has settled over the viewer (until
+    the screen is no longer the covered picture, or until it passes the
+    shown check), clicks on the viewer beside it, and checks that it still
+    shows where it did."""
+    session.wait_for_picture(
+        shown or (lambda shot: shot.pixels != covered.pixels),
+        what + " to show")
     session.wait_for_still_screen(what + " to settle")
     shown = session.screenshot()
     point = content_outside(covered, shown, window, (641, 371))
@@ -79,7 +91,10 @@ def on_weston(viewer, user, path):
         session.wait_for_still_screen("the typed path")
         with_dialog = session.screenshot()
         session.key("Return")
-        stays_above_after_click(session, window, with_dialog, "the alert")
+        # A slow viewer may still be taking the typed keys when the screen
+        # first looks still, so the alert is told by its icon.
+        stays_above_after_click(session, window, with_dialog, "the alert",
+                                shown=shows_stop_icon)
         session.key("Return")
         x, y = window
         session.wait_for_picture(

@@ -63,8 +63,7 @@ def help_screen(viewer, scale):
         if size != (641 * scale, 371 * scale):
             raise Failure("content of %dx%d at scale %d" % (*size, scale))
         shows_help(session, window, "the help screen at scale %d" % scale)
-        session.key("alt+w")
-        session.wait_for_exit()
+        session.close_viewer_with_alt_w()
     finally:
         session.close()
 

@@ -173,6 +173,20 @@ class WestonSession(XSession):
     def key(self, *keys):
         self.x("xdotool", "key", "--clearmodifiers", *keys)
 
+    def close_viewer_with_alt_w(self):
+        """Alt+W, then waits for the viewer to end. weston hands the keyboard
+        to a new window a moment after the window shows, and a key sent
+        before then reaches nobody; so Alt+W is pressed again while the
+        viewer is still there, a few times at the most."""
+        for _ in range(3):
+            self.key("alt+w")
+            try:
+                self.process.wait(timeout=TIMEOUT / 6)
+                break
+            except subprocess.TimeoutExpired:
+                continue
+        self.wait_for_exit()
+
     def type(self, text):
         self.x("xdotool", "type", "--delay", "1", text)
 

@@ -225,19 +225,23 @@ class XSession:
                                              result.stderr.decode()))
         return result.stdout.decode()
 
-    def start_viewer(self):
+    def start_viewer(self, folder=None):
+        """Starts the viewer in the folder (the user's home by default),
+        where its open dialog first opens."""
         command = [RUN_VIEWER, self.viewer]
         # A file, not a pipe: a viewer that writes much to a pipe nobody
         # reads yet would block.
         self.errors = open(os.path.join(self.folder, "viewer-errors"), "w+b")
         if self.user is None:
             self.process = subprocess.Popen(command, env=self.environment,
+                                            cwd=folder or self.home,
                                             stdout=subprocess.DEVNULL,
                                             stderr=self.errors)
         else:
             self.process = start_as_user(
                 self.user, command, self.environment,
-                os.path.join(self.folder, "programs"), cwd=self.home,
+                os.path.join(self.folder, "programs"),
+                cwd=folder or self.home,
                 stdout=subprocess.DEVNULL, stderr=self.errors)
         self.window = wait_for(self._viewer_window, "the viewer's window")
         return self.window
