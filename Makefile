@@ -9,8 +9,8 @@ comma := ,
 configure = cmake -S . -B $(1) -G Ninja $(2) $(CMAKE_FLAGS) >/dev/null
 build = cmake --build $(1) -j $(JOBS)
 
-.PHONY: all deps build run test test-asan test-tsan fuzz bench format \
-	install package clean
+.PHONY: all deps build run test test-wayland test-asan test-tsan fuzz bench \
+	format install package clean
 
 all: build
 
@@ -26,6 +26,12 @@ run: build
 
 test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+test-wayland: deps
+	@$(call configure,build-wayland,-DCMAKE_BUILD_TYPE=Release \
+		-DQUILVEX_WAYLAND_TESTS=ON -DQUILVEX_BENCH=OFF)
+	@$(call build,build-wayland)
+	ctest --test-dir build-wayland --output-on-failure -j $(JOBS) -R e2e_weston
 
 test-asan: deps
 	@$(call configure,build-asan,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -61,4 +67,4 @@ package: build
 	cd build && cpack -G DEB
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-wayland build-asan build-tsan build-fuzz

@@ -191,7 +191,9 @@ class XSession:
 
     def __init__(self, viewer, user=None, size=(1280, 1024),
                  server_arguments=()):
-        self.viewer = viewer
+        # The viewer starts in a folder of its own, where a path from here
+        # must still name it.
+        self.viewer = os.path.abspath(viewer)
         self.user = user
         self.folder = tempfile.mkdtemp(prefix="quilvex-e2e-")
         os.chmod(self.folder, 0o755)
