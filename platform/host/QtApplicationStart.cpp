@@ -133,11 +133,25 @@ QString PluginFailures(const std::vector<HeldMessage>& held)
 	return failures.join(QStringLiteral("; "));
 }
 
+bool DisplayHungUp();
+
+bool IsXcbMessage(const QMessageLogContext& context)
+{
+	return context.category != nullptr &&
+	       strncmp(context.category, "qt.qpa.xcb", 10) == 0;
+}
+
 void HandleMessage(QtMsgType type, const QMessageLogContext& context,
                    const QString& text)
 {
 	if (text.startsWith(QLatin1String(kConnectionBroke)))
 		EndWithoutDisplay(FirstLine(text));
+	// A request that failed because the server has gone, such as a shared
+	// memory segment for a new window, is warned about before Qt notices
+	// that the connection broke: the viewer then says only its one line.
+	if (IsXcbMessage(context) && DisplayHungUp())
+		EndWithoutDisplay(
+		    QStringLiteral("the connection to the X server broke"));
 	if (text.contains(QLatin1String(kNoRuntimeFolder)))
 		return;
 	std::vector<HeldMessage>* held = sHeldMessages.load();

@@ -42,7 +42,7 @@ class Starting:
 
     def _run(self, session):
         try:
-            session.start_viewer()
+            session.start_viewer(os.getcwd())
         except Failure:
             pass
 
@@ -78,7 +78,7 @@ def bring_to_state(session, state, unreadable):
     be stopped once the server is gone."""
     if state == "start":
         return Starting(session)
-    window = session.start_viewer()
+    window = session.start_viewer(os.getcwd())
     if state == "resize":
         return Resizing(session, window)
     if state == "open dialog":
@@ -138,6 +138,7 @@ def test(viewer):
                        (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
     cores = tempfile.mkdtemp(prefix="quilvex-e2e-cores-")
     os.chmod(cores, 0o777)
+    # The viewer runs in the folder of the cores.
     os.chdir(cores)
     unreadable = os.path.join(cores, "secret.raw")
     with open(unreadable, "wb") as out:
