@@ -9,6 +9,26 @@ from dialogs import open_file
 from picture import decode, pattern
 
 
+class UnreadableFile:
+    """A file that the viewer's user may not read, as (user, path): as root
+    the viewer runs as nobody and the file is root's; as any other user, a
+    file of mode 000 of that user's own does it."""
+
+    def __enter__(self):
+        self.user = "nobody" if os.geteuid() == 0 else None
+        self.folder = tempfile.mkdtemp(prefix="quilvex-e2e-private-")
+        os.chmod(self.folder, 0o755)
+        self.path = os.path.join(self.folder, "secret.raw")
+        with open(self.path, "wb") as out:
+            out.write(b"\x55" * 100000)
+        os.chmod(self.path, 0o600 if self.user else 0o000)
+        return self.user, self.path
+
+    def __exit__(self, *_):
+        os.chmod(self.path, 0o600)
+        shutil.rmtree(self.folder)
+
+
 class PatternFile:
     """A file of pattern bytes in a folder of its own, removed at the end."""
 

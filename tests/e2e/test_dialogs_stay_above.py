@@ -11,10 +11,10 @@ usage: test_dialogs_stay_above.py <viewer> x|weston"""
 import os
 import re
 import sys
-import tempfile
 
 from dialogs import dismiss_alert, other_windows, show_open_dialog
 from picture import is_help_screen
+from scenes import UnreadableFile
 from westonsession import WestonSession, content_outside, find_help_screen
 from xsession import Failure, XSession, run_test, wait_for
 
@@ -106,21 +106,8 @@ def on_weston(viewer, user, path):
 
 
 def test(viewer):
-    # As root, the viewer runs as a user who may not read the file; as any
-    # other user, a file of mode 000 of its own does it.
-    user = "nobody" if os.geteuid() == 0 else None
-    folder = tempfile.mkdtemp(prefix="quilvex-e2e-private-")
-    os.chmod(folder, 0o755)
-    path = os.path.join(folder, "secret.raw")
-    with open(path, "wb") as out:
-        out.write(b"\x55" * 100000)
-    os.chmod(path, 0o600 if user else 0o000)
-    try:
+    with UnreadableFile() as (user, path):
         {"x": on_x, "weston": on_weston}[sys.argv[2]](viewer, user, path)
-    finally:
-        os.chmod(path, 0o600)
-        os.remove(path)
-        os.rmdir(folder)
 
 
 run_test(test)

@@ -122,7 +122,9 @@ def sessions_without_runtime_folder(viewer):
             session.close()
 
 
-def test(viewer):
+def viewed_files():
+    """Two files of pattern bytes in a folder of their own, owned by the
+    session's user, who could write them; returns the folder and the files."""
     folder = tempfile.mkdtemp(prefix="quilvex-e2e-writes-")
     os.chmod(folder, 0o755)
     files = []
@@ -131,10 +133,15 @@ def test(viewer):
         with open(path, "wb") as out:
             out.write(pattern(1 << 20, seed=number + 3))
         files.append(path)
-    uid = session_uid()
     if os.geteuid() == 0:
         for path in [folder] + files:
-            os.chown(path, uid, pwd.getpwnam(USER).pw_gid)
+            os.chown(path, session_uid(), pwd.getpwnam(USER).pw_gid)
+    return folder, files
+
+
+def test(viewer):
+    folder, files = viewed_files()
+    uid = session_uid()
     before = {path: fingerprint(path) for path in files}
     start = max(os.stat(path).st_mtime_ns for path in files)
 

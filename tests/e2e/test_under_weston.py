@@ -14,16 +14,14 @@ usage: test_under_weston.py <viewer> help_screen|open_and_keys|never_writes
   write."""
 
 import os
-import pwd
 import subprocess
 import sys
-import tempfile
 
-from picture import decode, is_help_screen, pattern
+from picture import decode, is_help_screen
 from scenes import PatternFile
 from test_help_screen import downscaled
 from test_never_writes import (USER, WRITABLE_PLACES, files_written_since,
-                               fingerprint, session_uid)
+                               fingerprint, session_uid, viewed_files)
 from test_open_and_keys import STEPS
 from westonsession import WestonSession
 from xsession import CONVERT, Failure, Screenshot, run_test, wait_for
@@ -113,19 +111,9 @@ def _try_read(name):
 
 
 def never_writes(viewer, scale):
-    folder = tempfile.mkdtemp(prefix="quilvex-e2e-writes-")
-    os.chmod(folder, 0o755)
-    files = []
-    for number in range(2):
-        path = os.path.join(folder, "view%d.raw" % number)
-        with open(path, "wb") as out:
-            out.write(pattern(1 << 20, seed=number + 3))
-        files.append(path)
+    folder, files = viewed_files()
     uid = session_uid()
     user = USER if os.geteuid() == 0 else None
-    if user is not None:
-        for path in [folder] + files:
-            os.chown(path, uid, pwd.getpwnam(USER).pw_gid)
     before = {path: fingerprint(path) for path in files}
     start = max(os.stat(path).st_mtime_ns for path in files)
     session = WestonSession(viewer, user=user, scale=scale)

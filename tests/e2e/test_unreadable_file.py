@@ -5,10 +5,10 @@ window has it again after every dialog and alert, in any order: the next
 Insert, pressed without touching the window, shows the dialog."""
 
 import os
-import tempfile
 
 from dialogs import dismiss_alert, open_file, other_windows
 from picture import is_help_screen
+from scenes import UnreadableFile
 from xsession import Failure, XSession, run_test, wait_for
 
 
@@ -32,20 +32,11 @@ def insert_without_focusing(session, window):
 
 
 def test(viewer):
-    if os.geteuid() != 0:
-        # Without root the test cannot make a file that its user may not
-        # read but that exists for another; as any user, a file of mode
-        # 000 of its own does it.
-        user = None
-    else:
-        user = "nobody"
-    folder = tempfile.mkdtemp(prefix="quilvex-e2e-private-")
-    os.chmod(folder, 0o755)
-    path = os.path.join(folder, "secret.raw")
-    with open(path, "wb") as out:
-        out.write(b"\x55" * 100000)
-    os.chmod(path, 0o600 if user else 0o000)
+    with UnreadableFile() as (user, path):
+        session_with_the_alert(viewer, user, path)
 
+
+def session_with_the_alert(viewer, user, path):
     session = XSession(viewer, user=user)
     try:
         window = session.start_viewer()
@@ -73,9 +64,6 @@ def test(viewer):
             raise Failure("the viewer ended")
     finally:
         session.close()
-        os.chmod(path, 0o600)
-        os.remove(path)
-        os.rmdir(folder)
 
 
 run_test(test)
