@@ -28,20 +28,28 @@ def fingerprint(path):
 def files_written_since(places, uid, since):
     """Every file or folder of the user changed after the moment. The
     scratch folders of end-to-end tests running beside this one are left
-    out: their own home folders are made for the same user."""
+    out: their own home folders are made for the same user. So are file
+    systems mounted inside a place, which may be gone or stalled (a FUSE
+    mount whose server died answers every call with an error), and entries
+    that vanish or cannot be asked while the walk passes."""
     found = []
     for place in places:
+        device = os.lstat(place).st_dev
         for folder, folders, files in os.walk(place):
             folders[:] = [name for name in folders
                           if not name.startswith("quilvex-e2e-")]
+            kept = []
             for name in folders + files:
                 path = os.path.join(folder, name)
                 try:
                     status = os.lstat(path)
-                except FileNotFoundError:
+                except OSError:
                     continue
+                if name in folders and status.st_dev == device:
+                    kept.append(name)
                 if status.st_uid == uid and status.st_mtime_ns > since:
                     found.append(path)
+            folders[:] = kept
     return found
 
 
