@@ -50,7 +50,7 @@ void QuilvexView::KeyDown(const char* bytes, int32 numBytes)
 	case B_INSERT:
 		// The panel's choice arrives as a message; there is nothing to
 		// redraw yet.
-		ShowOpenPanel(this, OpenPanel);
+		ShowOpenPanel(this);
 		return;
 	case B_PAGE_UP:
 		FileOffset = RaisedOffset(FileOffset, PageStep());

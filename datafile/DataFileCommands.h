@@ -2,12 +2,12 @@
 #ifndef DATA_FILE_COMMANDS_H
 #define DATA_FILE_COMMANDS_H
 
-class BFilePanel;
-class BView;
+class QuilvexView;
 class QuilvexWindow;
 
-// Insert: shows the file panel, creating it aimed at the view on first use.
-void ShowOpenPanel(BView* view, BFilePanel*& openPanel);
+// Insert: shows the view's file panel, creating it aimed at the view on
+// first use.
+void ShowOpenPanel(QuilvexView* view);
 // Delete: drops the display bitmap, then closes the data file.
 void CloseDataFile(QuilvexWindow* window);
 

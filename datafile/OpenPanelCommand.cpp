@@ -4,14 +4,16 @@
 
 #include <FilePanel.h>
 #include <Messenger.h>
-#include <View.h>
 
-void ShowOpenPanel(BView* view, BFilePanel*& openPanel)
+#include "QuilvexView.h"
+
+void ShowOpenPanel(QuilvexView* view)
 {
-	if (openPanel == nullptr) {
+	if (view->OpenPanel == nullptr) {
 		BMessenger target(view, nullptr, nullptr);
-		openPanel = new BFilePanel(B_OPEN_PANEL, &target, nullptr, B_FILE_NODE,
-		                           false, nullptr, nullptr, true, true);
+		view->OpenPanel =
+		    new BFilePanel(B_OPEN_PANEL, &target, nullptr, B_FILE_NODE, false,
+		                   nullptr, nullptr, true, true);
 	}
-	openPanel->Show();
+	view->OpenPanel->Show();
 }

@@ -48,7 +48,7 @@ BWindow::~BWindow()
 		BView* view = state->children.front();
 		state->children.erase(state->children.begin());
 		RemoveHandler(view);
-		WindowState::Of(view)->window = nullptr;
+		WindowState::ViewStateOf(view)->window = nullptr;
 		delete view;
 	}
 	state->focus = nullptr;
@@ -149,7 +149,7 @@ BRect BWindow::Frame() const
 void BWindow::AddChild(BView* view, BView* before)
 {
 	WindowState::RequireLock(this, "BWindow::AddChild()");
-	quilvex_platform::ViewState* viewState = WindowState::Of(view);
+	quilvex_platform::ViewState* viewState = WindowState::ViewStateOf(view);
 	if (viewState->window != nullptr)
 		ProgrammingError("BWindow::AddChild() of a view that has a window");
 	std::vector<BView*>& children = fWindowState->children;

@@ -54,7 +54,7 @@ void StreamRow(uint32* destination, const uint32* source, int32 count)
 
 } // namespace
 
-PixelRect PixelsOf(BRect rect)
+PixelRect CoveredPixels(BRect rect)
 {
 	return PixelRect{PixelCoordinate(rect.left), PixelCoordinate(rect.top),
 	                 PixelCoordinate(rect.right), PixelCoordinate(rect.bottom)};
@@ -73,7 +73,7 @@ PixelRect WholeFrame(const FrameBuffer& frame)
 	return PixelRect{0, 0, frame.width - 1, frame.height - 1};
 }
 
-uint32 PixelOf(rgb_color color)
+uint32 FrameWord(rgb_color color)
 {
 	return kOpaque | static_cast<uint32>(color.red) << 16 |
 	       static_cast<uint32>(color.green) << 8 | color.blue;

@@ -22,13 +22,13 @@ struct PixelRect
 };
 
 // The pixels that a rectangle covers: BRect(0, 0, 9, 9) covers ten by ten.
-PixelRect PixelsOf(BRect rect);
+PixelRect CoveredPixels(BRect rect);
 PixelRect Intersection(PixelRect first, PixelRect second);
 PixelRect WholeFrame(const FrameBuffer& frame);
 
 // The frame's word for a colour; its fourth byte is set, since the host
 // shows the frame as an opaque image.
-uint32 PixelOf(rgb_color color);
+uint32 FrameWord(rgb_color color);
 
 void FillPixels(FrameBuffer& frame, PixelRect rect, uint32 pixel);
 // Copies B_RGB32 rows with their top-left pixel at (x, y), within the clip.

@@ -71,7 +71,7 @@ WindowState* WindowState::Of(BWindow* window)
 	return window->fWindowState;
 }
 
-ViewState* WindowState::Of(BView* view)
+ViewState* WindowState::ViewStateOf(BView* view)
 {
 	return view->fViewState;
 }
@@ -127,7 +127,7 @@ void WindowState::_ShowNoFrameNotice()
 	if (frameBuffer->pixels == nullptr)
 		return;
 	FillPixels(*frameBuffer, WholeFrame(*frameBuffer),
-	           PixelOf(kUncoveredColor));
+	           FrameWord(kUncoveredColor));
 	HostDrawText(*frameBuffer, BRect(0, 0, width - 1, height - 1), kNoticePen,
 	             kNoticeInk, kNoFrameNotice);
 }
@@ -138,7 +138,7 @@ void WindowState::_FillUncovered(FrameBuffer& buffer) const
 	// leaves at most four: above, below, left and right of it.
 	std::vector<PixelRect> uncovered = {WholeFrame(buffer)};
 	for (BView* view : children) {
-		PixelRect covered = PixelsOf(view->Frame());
+		PixelRect covered = CoveredPixels(view->Frame());
 		std::vector<PixelRect> remaining;
 		for (const PixelRect& part : uncovered) {
 			PixelRect cut = Intersection(part, covered);
@@ -160,7 +160,7 @@ void WindowState::_FillUncovered(FrameBuffer& buffer) const
 		uncovered.swap(remaining);
 	}
 	for (const PixelRect& part : uncovered)
-		FillPixels(buffer, part, PixelOf(kUncoveredColor));
+		FillPixels(buffer, part, FrameWord(kUncoveredColor));
 }
 
 void WindowState::Update()
@@ -173,10 +173,10 @@ void WindowState::Update()
 	if (buffer != nullptr) {
 		_FillUncovered(*buffer);
 		for (BView* view : children) {
-			ViewState* state = Of(view);
+			ViewState* state = ViewStateOf(view);
 			if (!(state->viewColor == B_TRANSPARENT_COLOR)) {
-				FillPixels(*buffer, PixelsOf(state->frame),
-				           PixelOf(state->viewColor));
+				FillPixels(*buffer, CoveredPixels(state->frame),
+				           FrameWord(state->viewColor));
 			}
 			if ((state->flags & B_WILL_DRAW) != 0)
 				view->Draw(view->Bounds());
@@ -218,7 +218,7 @@ void WindowState::Resize(const BMessage& message)
 
 	std::vector<BView*> resized;
 	for (BView* view : children) {
-		ViewState* state = Of(view);
+		ViewState* state = ViewStateOf(view);
 		BRect old = state->frame;
 		state->frame = FollowResize(old, state->resizingMode, dw, dh);
 		bool sizeChanged = state->frame.Width() != old.Width() ||

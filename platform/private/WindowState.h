@@ -24,7 +24,7 @@ struct WindowState
 	WindowState(BWindow* window, BRect frame, const char* title);
 
 	static WindowState* Of(BWindow* window);
-	static ViewState* Of(BView* view);
+	static ViewState* ViewStateOf(BView* view);
 	// Stops loudly unless the calling thread holds the window's lock.
 	static void RequireLock(const BWindow* window, const char* operation);
 	// The same for a view in a window; a view in none needs no lock.

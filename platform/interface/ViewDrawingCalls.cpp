@@ -29,7 +29,7 @@ bool IsSolid(const pattern& fill, uint8 value)
 
 PixelRect ViewClip(const quilvex_platform::ViewState& state)
 {
-	return quilvex_platform::PixelsOf(state.frame);
+	return quilvex_platform::CoveredPixels(state.frame);
 }
 
 } // namespace
@@ -69,9 +69,9 @@ void BView::FillRect(BRect rect, pattern fill)
 	             rect.bottom + fViewState->frame.top);
 	quilvex_platform::FillPixels(
 	    *frame,
-	    quilvex_platform::Intersection(quilvex_platform::PixelsOf(target),
+	    quilvex_platform::Intersection(quilvex_platform::CoveredPixels(target),
 	                                   ViewClip(*fViewState)),
-	    quilvex_platform::PixelOf(color));
+	    quilvex_platform::FrameWord(color));
 }
 
 void BView::DrawString(const char* string, const escapement_delta* delta)
@@ -104,7 +104,7 @@ void BView::DrawBitmap(const BBitmap* bitmap)
 	quilvex_platform::MarkPipeline(
 	    quilvex_platform::PipelineStage::kDrawBitmapStarted, core.id, sequence);
 	int32 bytesPerRow = bitmap->BytesPerRow();
-	quilvex_platform::PixelRect corner = quilvex_platform::PixelsOf(
+	quilvex_platform::PixelRect corner = quilvex_platform::CoveredPixels(
 	    BRect(fViewState->pen.x + fViewState->frame.left,
 	          fViewState->pen.y + fViewState->frame.top, 0, 0));
 	quilvex_platform::CopyPixels(
