@@ -62,7 +62,6 @@ BApplication::BApplication(const char* signature) : BLooper("application")
 	be_app = this;
 	be_app_messenger = BMessenger(nullptr, this);
 	quilvex_platform::gApplicationState = fLooperState;
-	fSignature = signature;
 	PostMessage(B_READY_TO_RUN);
 }
 
@@ -156,9 +155,4 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 int32 BApplication::CountWindows() const
 {
 	return static_cast<int32>(quilvex_platform::Windows().size());
-}
-
-const char* BApplication::Signature() const
-{
-	return fSignature.c_str();
 }

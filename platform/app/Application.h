@@ -3,8 +3,6 @@
 #ifndef _APPLICATION_H
 #define _APPLICATION_H
 
-#include <string>
-
 #include <AppDefs.h>
 #include <Looper.h>
 #include <Messenger.h>
@@ -29,12 +27,9 @@ public:
 	void DispatchMessage(BMessage* message, BHandler* handler) override;
 
 	int32 CountWindows() const;
-	const char* Signature() const;
 
 private:
 	bool _QuitWindows(bool force);
-
-	std::string fSignature;
 };
 
 extern BApplication* be_app;

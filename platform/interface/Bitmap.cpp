@@ -42,8 +42,7 @@ uint8* MappingStart(uint8* bits, size_t bitsLength)
 
 BBitmap::BBitmap(BRect bounds, color_space space, bool acceptsViews,
                  bool needsContiguous)
-    : fBounds(bounds), fColorSpace(space), fBits(nullptr), fBitsLength(0),
-      fBytesPerRow(0)
+    : fBounds(bounds), fBits(nullptr), fBitsLength(0), fBytesPerRow(0)
 {
 	if (space != B_RGB32 || acceptsViews || needsContiguous)
 		return;
@@ -114,9 +113,4 @@ int32 BBitmap::BitsLength() const
 int32 BBitmap::BytesPerRow() const
 {
 	return fBytesPerRow;
-}
-
-color_space BBitmap::ColorSpace() const
-{
-	return fColorSpace;
 }

@@ -26,11 +26,9 @@ public:
 	void* Bits() const;
 	int32 BitsLength() const;
 	int32 BytesPerRow() const;
-	color_space ColorSpace() const;
 
 private:
 	BRect fBounds;
-	color_space fColorSpace;
 	uint8* fBits;
 	int32 fBitsLength;
 	int32 fBytesPerRow;

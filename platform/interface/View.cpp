@@ -75,12 +75,6 @@ BWindow* BView::Window() const
 	return fViewState->window;
 }
 
-BView* BView::Parent() const
-{
-	// Every view of the layer is a child of its window's top level.
-	return nullptr;
-}
-
 BRect BView::Bounds() const
 {
 	BRect frame = fViewState->frame;
@@ -90,16 +84,6 @@ BRect BView::Bounds() const
 BRect BView::Frame() const
 {
 	return fViewState->frame;
-}
-
-uint32 BView::ResizingMode() const
-{
-	return fViewState->resizingMode;
-}
-
-uint32 BView::Flags() const
-{
-	return fViewState->flags;
 }
 
 void BView::SetViewColor(rgb_color color)

@@ -33,13 +33,10 @@ public:
 	bool IsFocus() const;
 
 	BWindow* Window() const;
-	BView* Parent() const;
 	// The view's own rectangle, (0, 0) at its top-left corner.
 	BRect Bounds() const;
 	// The view's rectangle in its parent's coordinates.
 	BRect Frame() const;
-	uint32 ResizingMode() const;
-	uint32 Flags() const;
 
 	void SetViewColor(rgb_color color);
 	rgb_color ViewColor() const;
