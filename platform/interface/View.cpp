@@ -24,8 +24,8 @@ BView::~BView()
 {
 	if (fViewState->window != nullptr) {
 		quilvex_platform::ProgrammingError(
-		    "a view was deleted while it belongs to a window: call "
-		    "RemoveChild() first");
+		    "a view was deleted while it belongs to a window, which deletes "
+		    "its views itself");
 	}
 	delete fViewState;
 }

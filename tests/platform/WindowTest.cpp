@@ -1,6 +1,7 @@
-// A window on the host: its content area is exactly its frame, a click goes
-// to the view under it in the view's coordinates, keys go to the focus
-// view, and what a view does not handle reaches the default hooks.
+// A window on the host: its content area is exactly its frame, it owns its
+// views, a click goes to the view under it in the view's coordinates, keys
+// go to the focus view, and what a view does not handle reaches the default
+// hooks.
 #include <gtest/gtest.h>
 
 #include <Messenger.h>
@@ -22,6 +23,25 @@ TEST(WindowTest, ContentAreaIsTheFrameInScreenCoordinates)
 		EXPECT_EQ(Locked(window, [&] { return window->Frame(); }), kTestFrame);
 		EXPECT_TRUE(quilvex_testing::IsShowing(window));
 	});
+}
+
+// The window deletes its views when it goes; one deleted before then would
+// leave the window drawing a freed view.
+TEST(WindowTest, DeletingAViewOfAWindowStopsLoudly)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_DEATH(
+	    {
+		    TestApplication app;
+		    BWindow* window =
+		        new BWindow(kTestFrame, kTestTitle, B_TITLED_WINDOW, 0);
+		    BView* view =
+		        new BView(BRect(0, 0, 9, 9), "owned", B_FOLLOW_ALL_SIDES, 0);
+		    window->AddChild(view);
+		    delete view;
+	    },
+	    "a view was deleted while it belongs to a window, which deletes its "
+	    "views itself");
 }
 
 struct TwoViews
