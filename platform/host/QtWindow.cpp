@@ -24,12 +24,14 @@
 #include "QtKeyMap.h"
 #include "ScreenDump.h"
 #include "WindowCore.h"
+#include "WindowWhite.h"
 
 namespace quilvex_platform {
 
 namespace {
 
-const QColor kUnpaintedColor(255, 255, 255);
+const QColor kUnpaintedColor(kWindowWhite.red, kWindowWhite.green,
+                             kWindowWhite.blue);
 
 int32 PlatformButtons(Qt::MouseButtons qtButtons)
 {

@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include "FrameBuffer.h"
+#include "FramePainting.h"
+#include "WindowWhite.h"
 
 namespace quilvex_platform {
 
@@ -202,7 +204,10 @@ XShmPresenter::XShmPresenter(xcb_connection_t* connection, xcb_window_t window,
       fWhite(xcb_generate_id(connection)), fReadingPending(false),
       fReadingDone()
 {
-	uint32 values[] = {depth == 32 ? 0xffffffffu : 0x00ffffffu, 0};
+	// A visual without alpha has no use for the frame word's opaque byte.
+	uint32 white =
+	    FrameWord(kWindowWhite) & (depth == 32 ? 0xffffffffu : 0x00ffffffu);
+	uint32 values[] = {white, 0};
 	xcb_create_gc(connection, fWhite, window,
 	              XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
 }

@@ -7,6 +7,8 @@
 #include <Point.h>
 #include <Rect.h>
 
+#include "WindowWhite.h"
+
 class BWindow;
 
 namespace quilvex_platform {
@@ -19,9 +21,9 @@ struct ViewState
 	uint32 resizingMode = 0;
 	uint32 flags = 0;
 	// A new view's colours are the platform's: black on white.
-	rgb_color viewColor = {255, 255, 255, 255};
+	rgb_color viewColor = kWindowWhite;
 	rgb_color highColor = {0, 0, 0, 255};
-	rgb_color lowColor = {255, 255, 255, 255};
+	rgb_color lowColor = kWindowWhite;
 	BPoint pen;
 };
 

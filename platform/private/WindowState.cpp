@@ -16,12 +16,11 @@
 #include "PipelineProbes.h"
 #include "ProgrammingError.h"
 #include "ViewState.h"
+#include "WindowWhite.h"
 
 namespace quilvex_platform {
 
 namespace {
-
-const rgb_color kUncoveredColor = {255, 255, 255, 255};
 
 // Shown when the memory for a frame of the window's size cannot be had, on
 // a band of a frame that can; the host shows the rest of the window plain.
@@ -126,8 +125,7 @@ void WindowState::_ShowNoFrameNotice()
 	frameBuffer = std::make_unique<FrameBuffer>(width, height);
 	if (frameBuffer->pixels == nullptr)
 		return;
-	FillPixels(*frameBuffer, WholeFrame(*frameBuffer),
-	           FrameWord(kUncoveredColor));
+	FillPixels(*frameBuffer, WholeFrame(*frameBuffer), FrameWord(kWindowWhite));
 	HostDrawText(*frameBuffer, BRect(0, 0, width - 1, height - 1), kNoticePen,
 	             kNoticeInk, kNoFrameNotice);
 }
@@ -160,7 +158,7 @@ void WindowState::_FillUncovered(FrameBuffer& buffer) const
 		uncovered.swap(remaining);
 	}
 	for (const PixelRect& part : uncovered)
-		FillPixels(buffer, part, FrameWord(kUncoveredColor));
+		FillPixels(buffer, part, FrameWord(kWindowWhite));
 }
 
 void WindowState::Update()
