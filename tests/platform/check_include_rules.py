@@ -15,8 +15,9 @@ PROGRAM = ("image", "commands", "datafile", "app")
 
 # Parts that live outside the tree, told by the spelling of the include.
 OUTSIDE_PARTS = [
-    # <QtCore/...>, <QImage>, <Qt>, <qimage.h> are Qt's spellings.
-    ("Qt", re.compile(r"^(Qt[A-Za-z]*/|Q[A-Za-z]+$|Qt$|q[a-z0-9_]+\.h$)")),
+    # <QtCore/...>, <QImage>, <Qt>, <qimage.h>, <qpa/...> are Qt's spellings.
+    ("Qt",
+     re.compile(r"^(Qt[A-Za-z]*/|Q[A-Za-z]+$|Qt$|q[a-z0-9_]+\.h$|qpa/)")),
     ("the display's own libraries", re.compile(r"^(xcb/|X11/|wayland-)")),
     ("GoogleTest", re.compile(r"^(gtest|gmock)/")),
 ]
