@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "FrameBuffer.h"
+#include "HostFrameMemory.h"
 #include "XShmPresenter.h"
 
 namespace quilvex_platform {
@@ -17,7 +18,6 @@ namespace {
 class OffscreenPresenter : public FramePresenter
 {
 public:
-	void FinishReading() override {}
 	void Show(const FrameBuffer*, int32, int32) override {}
 	void Flush() override {}
 	bool IsOnScreen() const override { return false; }

@@ -19,12 +19,11 @@ class FramePresenter
 public:
 	virtual ~FramePresenter() = default;
 
-	// Returns once the display has read all that it was given of the shown
-	// frame, so that the frame can be drawn over.
-	virtual void FinishReading() = 0;
-	// Shows the frame at the window's top left and the rest of the window
-	// white; a null frame leaves the whole window white. What the display
-	// is asked may wait in the host until Flush().
+	// The host's thread, under the frame exchange's lock. Shows the frame at
+	// the window's top left and the rest of the window white; a null frame
+	// leaves the whole window white. What the display is asked may wait in the
+	// host until Flush(). A display that reads the frame later has the frame's
+	// memory await its reads.
 	virtual void Show(const FrameBuffer* frame, int32 windowWidth,
 	                  int32 windowHeight) = 0;
 	// Sends what Show() asked to the display.

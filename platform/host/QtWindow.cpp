@@ -19,6 +19,7 @@
 #include <cmath>
 #include <malloc.h>
 
+#include "FrameBuffer.h"
 #include "FramePresenter.h"
 #include "PipelineProbes.h"
 #include "QtKeyMap.h"
@@ -43,6 +44,18 @@ int32 PlatformButtons(Qt::MouseButtons qtButtons)
 	if (qtButtons & Qt::MiddleButton)
 		buttons |= B_TERTIARY_MOUSE_BUTTON;
 	return buttons;
+}
+
+QSize SizeOf(const FrameBuffer* frame)
+{
+	return frame != nullptr ? QSize(frame->width, frame->height) : QSize();
+}
+
+// The image wraps the frame's memory; nothing is copied.
+QImage FrameImage(const FrameBuffer& frame)
+{
+	return QImage(reinterpret_cast<const uchar*>(frame.pixels), frame.width,
+	              frame.height, frame.BytesPerRow(), QImage::Format_RGB32);
 }
 
 } // namespace
@@ -70,32 +83,34 @@ QtWindow::~QtWindow() = default;
 
 void QtWindow::TakeFrame()
 {
-	// The frame shown until now goes back to the window to be drawn over.
-	if (fPresenter != nullptr)
-		fPresenter->FinishReading();
-	fCore->frames.TakeNewest();
-	MarkPipeline(PipelineStage::kFrameTaken, fCore->id, _ShownSequence());
+	fCore->frames.TakeNotice();
 	// Shown at once rather than at a later update request, which would
 	// leave the frame unseen for one more trip through the event queue. The
-	// frames finished meanwhile wait in the exchange, and the next call takes
-	// only the newest of them.
+	// frames finished meanwhile were drawn into the same memory, and the
+	// next call shows the newest of them.
+	QSize painted = fPaintedSize;
 	if (fPresenter != nullptr) {
-		MarkPipeline(PipelineStage::kPaintStarted, fCore->id, _ShownSequence());
-		fPresenter->Show(fCore->frames.Shown(), width(), height());
-		MarkPipeline(PipelineStage::kPaintEnded, fCore->id, _ShownSequence());
+		fCore->frames.Show([&](const FrameBuffer* shown) {
+			MarkPipeline(PipelineStage::kFrameTaken, fCore->id,
+			             _ShownSequence());
+			MarkPipeline(PipelineStage::kPaintStarted, fCore->id,
+			             _ShownSequence());
+			fPresenter->Show(shown, width(), height());
+			MarkPipeline(PipelineStage::kPaintEnded, fCore->id,
+			             _ShownSequence());
+			painted = SizeOf(shown);
+		});
 		fPresenter->Flush();
 		MarkPipeline(PipelineStage::kPresented, fCore->id, _ShownSequence());
 	} else {
 		repaint();
+		painted = fQtPaintedSize;
 	}
 
 	// Blocks as large as the window, such as Qt's images of its contents
-	// where Qt paints them and copies of its frames, are freed on a resize;
-	// the allocator, which keeps freed memory for later, is told to give it
-	// back, so that memory follows the window's size down again.
-	const FrameBuffer* shown = fCore->frames.Shown();
-	QSize painted =
-	    shown != nullptr ? QSize(shown->width, shown->height) : QSize();
+	// where Qt paints them, are freed on a resize; the allocator, which
+	// keeps freed memory for later, is told to give it back, so that memory
+	// follows the window's size down again.
 	if (painted != fPaintedSize) {
 		fPaintedSize = painted;
 		malloc_trim(0);
@@ -113,12 +128,14 @@ bool QtWindow::event(QEvent* event)
 
 QImage QtWindow::FrameMissingFromScreen() const
 {
-	const FrameBuffer* shown = fCore->frames.Shown();
-	if (fPresenter == nullptr || fPresenter->IsOnScreen() || shown == nullptr ||
-	    shown->pixels == nullptr)
+	if (fPresenter == nullptr || fPresenter->IsOnScreen())
 		return QImage();
-	return QImage(reinterpret_cast<const uchar*>(shown->pixels), shown->width,
-	              shown->height, shown->BytesPerRow(), QImage::Format_RGB32);
+	QImage image;
+	fCore->frames.Show([&](const FrameBuffer* shown) {
+		if (shown != nullptr && shown->pixels != nullptr)
+			image = FrameImage(*shown).copy();
+	});
+	return image;
 }
 
 QPaintEngine* QtWindow::paintEngine() const
@@ -129,35 +146,36 @@ QPaintEngine* QtWindow::paintEngine() const
 void QtWindow::paintEvent(QPaintEvent*)
 {
 	if (fPresenter != nullptr) {
-		fPresenter->Show(fCore->frames.Shown(), width(), height());
+		fCore->frames.Show([&](const FrameBuffer* shown) {
+			fPresenter->Show(shown, width(), height());
+		});
 		fPresenter->Flush();
 		return;
 	}
-	MarkPipeline(PipelineStage::kPaintStarted, fCore->id, _ShownSequence());
 	QPainter painter(this);
-	const FrameBuffer* shown = fCore->frames.Shown();
 	QRect shownRect;
-	if (shown != nullptr && shown->pixels != nullptr) {
-		// The image wraps the frame's memory; nothing is copied.
-		QImage image(reinterpret_cast<const uchar*>(shown->pixels),
-		             shown->width, shown->height, shown->BytesPerRow(),
-		             QImage::Format_RGB32);
-		shownRect = QRect(0, 0, shown->width, shown->height);
-		painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-		painter.drawImage(shownRect, image);
-	}
-	// While the window has not drawn its new size yet, the rest is plain.
-	QRegion rest = QRegion(rect()) - QRegion(shownRect);
-	for (const QRect& part : rest)
-		painter.fillRect(part, kUnpaintedColor);
+	// Painted under the exchange's lock: Qt copies the frame into its own
+	// image of the window, and the window may draw into it again after.
+	fCore->frames.Show([&](const FrameBuffer* shown) {
+		MarkPipeline(PipelineStage::kPaintStarted, fCore->id, _ShownSequence());
+		if (shown != nullptr && shown->pixels != nullptr) {
+			shownRect = QRect(QPoint(), SizeOf(shown));
+			painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+			painter.drawImage(shownRect, FrameImage(*shown));
+		}
+		// While the window has not drawn its new size yet, the rest is plain.
+		QRegion rest = QRegion(rect()) - QRegion(shownRect);
+		for (const QRect& part : rest)
+			painter.fillRect(part, kUnpaintedColor);
+		fQtPaintedSize = SizeOf(shown);
+	});
 	painter.end();
 	MarkPipeline(PipelineStage::kPaintEnded, fCore->id, _ShownSequence());
 }
 
 int64 QtWindow::_ShownSequence() const
 {
-	const FrameBuffer* shown = fCore->frames.Shown();
-	return shown != nullptr ? shown->sequence : 0;
+	return fCore->frames.ShownSequence();
 }
 
 void QtWindow::resizeEvent(QResizeEvent* event)

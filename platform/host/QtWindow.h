@@ -25,8 +25,8 @@ public:
 	WindowCore& Core() const { return *fCore; }
 	// Shows the newest frame that the window's thread has finished.
 	void TakeFrame();
-	// The shown frame, when a picture of the screen would not show it; a
-	// null image otherwise. The image wraps the frame until the next one.
+	// A copy of the shown frame, when a picture of the screen would not
+	// show it; a null image otherwise.
 	QImage FrameMissingFromScreen() const;
 
 protected:
@@ -53,6 +53,8 @@ private:
 	int32 fRepeatCount;
 	// The size of the frame painted last.
 	QSize fPaintedSize;
+	// The same, as Qt painted it last.
+	QSize fQtPaintedSize;
 };
 
 } // namespace quilvex_platform

@@ -1,7 +1,9 @@
 // The X server's shared-memory copies. A frame's memory goes to the server
 // as a file once, when it is first shown, and the server lets go of it when
-// the frame goes. A frame that the server cannot map is sent in the plain
-// image requests instead.
+// the frame goes; the window waits for the server's last copy from it before
+// drawing into it again. A frame that the server cannot map is sent in the
+// plain image requests instead, which have taken its pixels when they
+// return.
 #include "XShmPresenter.h"
 
 #include <QGuiApplication>
@@ -18,6 +20,7 @@
 
 #include "FrameBuffer.h"
 #include "FramePainting.h"
+#include "HostFrameMemory.h"
 #include "WindowWhite.h"
 
 namespace quilvex_platform {
@@ -38,10 +41,12 @@ SegmentLink& TheSegmentLink()
 	return *link;
 }
 
-class Segment : public FrameAttachment
+class Segment : public DisplayAttachment
 {
 public:
-	explicit Segment(xcb_shm_seg_t id) : fId(id) {}
+	explicit Segment(xcb_shm_seg_t id) : fId(id), fReadPending(false), fRead()
+	{
+	}
 
 	~Segment() override
 	{
@@ -49,14 +54,45 @@ public:
 		std::lock_guard<std::mutex> guard(link.mutex);
 		if (link.connection == nullptr)
 			return;
+		if (fReadPending)
+			xcb_discard_reply(link.connection, fRead.sequence);
 		xcb_shm_detach(link.connection, fId);
 		xcb_flush(link.connection);
 	}
 
 	xcb_shm_seg_t Id() const { return fId; }
 
+	// The host's thread, after a copy from the segment: the reply to a
+	// request sent after it says that the server has done the copy. Only
+	// the newest copy needs to be waited for: the server does them in
+	// order.
+	void ExpectRead(xcb_connection_t* connection,
+	                xcb_get_input_focus_cookie_t read)
+	{
+		if (fReadPending)
+			xcb_discard_reply(connection, fRead.sequence);
+		fRead = read;
+		fReadPending = true;
+	}
+
+	void AwaitReads() override
+	{
+		if (!fReadPending)
+			return;
+		fReadPending = false;
+		SegmentLink& link = TheSegmentLink();
+		std::lock_guard<std::mutex> guard(link.mutex);
+		// The reply has often come already while the window decoded.
+		if (link.connection != nullptr)
+			free(xcb_get_input_focus_reply(link.connection, fRead, nullptr));
+	}
+
 private:
 	const xcb_shm_seg_t fId;
+	// Used by one thread at a time: the host's while the frame is lent to
+	// it, the window's when it takes the frame back.
+	bool fReadPending;
+	xcb_get_input_focus_cookie_t fRead;
 };
 
 bool IsLocal(xcb_connection_t* connection)
@@ -159,6 +195,25 @@ bool TakesPlatformPixels(xcb_connection_t* connection, xcb_window_t window,
 	return fits;
 }
 
+// The frame's segment, attached on first use; null when it cannot be.
+Segment* AttachedSegment(xcb_connection_t* connection, const FrameBuffer& frame)
+{
+	auto* memory = dynamic_cast<SharedFrameMemory*>(frame.memory.get());
+	if (memory == nullptr)
+		return nullptr;
+	if (auto* segment = dynamic_cast<Segment*>(memory->Attachment()))
+		return segment;
+	int file = dup(memory->File());
+	if (file < 0)
+		return nullptr;
+	xcb_shm_seg_t id = xcb_generate_id(connection);
+	xcb_shm_attach_fd(connection, id, file, 1);
+	auto segment = std::make_unique<Segment>(id);
+	Segment* attached = segment.get();
+	memory->Attach(std::move(segment));
+	return attached;
+}
+
 } // namespace
 
 bool XShmPresenter::Connect()
@@ -201,8 +256,7 @@ std::unique_ptr<XShmPresenter> XShmPresenter::Make(QWidget& window)
 XShmPresenter::XShmPresenter(xcb_connection_t* connection, xcb_window_t window,
                              uint8 depth)
     : fConnection(connection), fWindow(window), fDepth(depth),
-      fWhite(xcb_generate_id(connection)), fReadingPending(false),
-      fReadingDone()
+      fWhite(xcb_generate_id(connection))
 {
 	// A visual without alpha has no use for the frame word's opaque byte.
 	uint32 white =
@@ -214,18 +268,8 @@ XShmPresenter::XShmPresenter(xcb_connection_t* connection, xcb_window_t window,
 
 XShmPresenter::~XShmPresenter()
 {
-	if (fReadingPending)
-		xcb_discard_reply(fConnection, fReadingDone.sequence);
 	xcb_free_gc(fConnection, fWhite);
 	xcb_flush(fConnection);
-}
-
-void XShmPresenter::FinishReading()
-{
-	if (!fReadingPending)
-		return;
-	fReadingPending = false;
-	free(xcb_get_input_focus_reply(fConnection, fReadingDone, nullptr));
 }
 
 void XShmPresenter::Show(const FrameBuffer* frame, int32 windowWidth,
@@ -235,41 +279,21 @@ void XShmPresenter::Show(const FrameBuffer* frame, int32 windowWidth,
 	int32 width = hasPixels ? std::min(frame->width, windowWidth) : 0;
 	int32 height = hasPixels ? std::min(frame->height, windowHeight) : 0;
 	if (width > 0 && height > 0) {
-		if (uint32 segment = _Segment(*frame)) {
+		if (Segment* segment = AttachedSegment(fConnection, *frame)) {
 			xcb_shm_put_image(fConnection, fWindow, fWhite, frame->width,
 			                  frame->height, 0, 0, width, height, 0, 0, fDepth,
-			                  XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+			                  XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment->Id(), 0);
+			segment->ExpectRead(fConnection, xcb_get_input_focus(fConnection));
 		} else {
 			_PutRows(*frame, height);
 		}
 	}
 	_FillRest(width, height, windowWidth, windowHeight);
-	// Only the newest copy needs to be waited for: the server does them in
-	// order.
-	if (fReadingPending)
-		xcb_discard_reply(fConnection, fReadingDone.sequence);
-	fReadingDone = xcb_get_input_focus(fConnection);
-	fReadingPending = true;
 }
 
 void XShmPresenter::Flush()
 {
 	xcb_flush(fConnection);
-}
-
-uint32 XShmPresenter::_Segment(const FrameBuffer& frame)
-{
-	if (auto* segment = dynamic_cast<Segment*>(frame.attachment.get()))
-		return segment->Id();
-	if (frame.memoryFile < 0)
-		return 0;
-	int file = dup(frame.memoryFile);
-	if (file < 0)
-		return 0;
-	xcb_shm_seg_t id = xcb_generate_id(fConnection);
-	xcb_shm_attach_fd(fConnection, id, file, 1);
-	frame.attachment = std::make_unique<Segment>(id);
-	return id;
 }
 
 void XShmPresenter::_PutRows(const FrameBuffer& frame, int32 height)

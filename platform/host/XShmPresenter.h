@@ -24,7 +24,6 @@ public:
 
 	~XShmPresenter() override;
 
-	void FinishReading() override;
 	void Show(const FrameBuffer* frame, int32 windowWidth,
 	          int32 windowHeight) override;
 	void Flush() override;
@@ -34,8 +33,6 @@ private:
 	XShmPresenter(xcb_connection_t* connection, xcb_window_t window,
 	              uint8 depth);
 
-	// The frame's segment, attached on first use; 0 when it cannot be.
-	uint32 _Segment(const FrameBuffer& frame);
 	void _PutRows(const FrameBuffer& frame, int32 height);
 	// White where the frame's width by height leaves the window uncovered.
 	void _FillRest(int32 width, int32 height, int32 windowWidth,
@@ -45,10 +42,6 @@ private:
 	xcb_window_t fWindow;
 	uint8 fDepth;
 	xcb_gcontext_t fWhite;
-	// A request sent after the last copy: its reply says that the server
-	// has done the copy.
-	bool fReadingPending;
-	xcb_get_input_focus_cookie_t fReadingDone;
 };
 
 } // namespace quilvex_platform

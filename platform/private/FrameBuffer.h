@@ -1,26 +1,34 @@
-// A window's frame: B_RGB32 words, rows top to bottom, no padding.
+// A window's frame: B_RGB32 words, rows top to bottom, no padding, in memory
+// that the host made for it.
 #ifndef QUILVEX_PLATFORM_FRAME_BUFFER_H
 #define QUILVEX_PLATFORM_FRAME_BUFFER_H
 
+#include <cstddef>
 #include <memory>
 
 #include <SupportDefs.h>
 
 namespace quilvex_platform {
 
-// What the display keeps of a frame that it reads straight from the frame's
-// memory; it lets go of it when the frame goes.
-class FrameAttachment
+// A frame's memory, made by the host so that the display can read it where
+// it is. Freed by its destructor, on any thread.
+class FrameMemory
 {
 public:
-	virtual ~FrameAttachment() = default;
+	virtual ~FrameMemory() = default;
+
+	// Zeroed when made.
+	virtual void* Bytes() const = 0;
+	virtual size_t Length() const = 0;
+	// Returns once nothing outside the program reads the memory any more,
+	// so that it can be written over. Any thread.
+	virtual void AwaitReaders() = 0;
 };
 
 struct FrameBuffer
 {
 	// Black; pixels is null when the memory cannot be had.
 	FrameBuffer(int32 width, int32 height);
-	~FrameBuffer();
 
 	FrameBuffer(const FrameBuffer&) = delete;
 	FrameBuffer& operator=(const FrameBuffer&) = delete;
@@ -33,20 +41,12 @@ struct FrameBuffer
 
 	const int32 width;
 	const int32 height;
-	// The file of the frame's memory when frames are shared with the
-	// display, -1 otherwise.
-	const int memoryFile;
+	// Null when the memory cannot be had.
+	const std::unique_ptr<FrameMemory> memory;
 	uint32* const pixels;
 	// The window's count of updates when this frame was drawn.
 	int64 sequence = 0;
-	// Set and used only by the thread that shows the frame.
-	mutable std::unique_ptr<FrameAttachment> attachment;
 };
-
-// Frames made from now on live in memory that another process can map, so
-// that the display can read them where they are. The host decides this once,
-// before any window is made.
-void ShareFrameMemory(bool shared);
 
 } // namespace quilvex_platform
 

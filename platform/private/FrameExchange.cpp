@@ -1,44 +1,53 @@
-// The frame exchange: only pointers move under its lock.
+// The frame exchange: only pointers move under its lock, and the window
+// waits for the display's reads outside it.
 #include "FrameExchange.h"
 
 namespace quilvex_platform {
 
-FrameExchange::FrameExchange() : fWaitingIsNew(false), fNoticePending(false) {}
+FrameExchange::FrameExchange()
+    : fReclaimed(false), fUnshown(false), fNoticePending(false),
+      fShownSequence(0)
+{
+}
+
+std::unique_ptr<FrameBuffer> FrameExchange::Reclaim(int32 width, int32 height)
+{
+	std::unique_ptr<FrameBuffer> frame;
+	{
+		std::lock_guard<std::mutex> guard(fMutex);
+		if (fLent == nullptr || fLent->pixels == nullptr ||
+		    fLent->width != width || fLent->height != height)
+			return nullptr;
+		frame = std::move(fLent);
+		fReclaimed = true;
+	}
+	// The host shows nothing of it from now on; what it showed before, the
+	// display may still be reading.
+	frame->memory->AwaitReaders();
+	return frame;
+}
 
 bool FrameExchange::Present(std::unique_ptr<FrameBuffer>& frame)
 {
 	std::lock_guard<std::mutex> guard(fMutex);
-	fWaiting.swap(frame);
-	fWaitingIsNew = true;
+	fLent.swap(frame);
+	fReclaimed = false;
+	fUnshown = true;
 	bool notify = !fNoticePending;
 	fNoticePending = true;
 	return notify;
 }
 
-void FrameExchange::TakeNewest()
+void FrameExchange::TakeNotice()
 {
-	// Given back after the lock, so that the window never waits for it.
-	std::unique_ptr<FrameBuffer> stale;
 	std::lock_guard<std::mutex> guard(fMutex);
 	fNoticePending = false;
-	if (fWaitingIsNew) {
-		fWaiting.swap(fShown);
-		fWaitingIsNew = false;
-		// The window draws at the size of its newest frame, so one of
-		// another size would only be thrown away later while it holds
-		// memory.
-		if (fWaiting != nullptr && fShown != nullptr &&
-		    (fWaiting->width != fShown->width ||
-		     fWaiting->height != fShown->height)) {
-			stale = std::move(fWaiting);
-		}
-	}
 }
 
 bool FrameExchange::IsPresented() const
 {
 	std::lock_guard<std::mutex> guard(fMutex);
-	return !fWaitingIsNew && !fNoticePending;
+	return !fUnshown && !fNoticePending;
 }
 
 } // namespace quilvex_platform

@@ -1,6 +1,8 @@
-// The hand-over of finished frames from a window's thread to the host: three
-// buffers that change hands by swapping pointers under a short lock, so that
-// neither side waits for the other's drawing and no frame is copied.
+// The hand-over of finished frames from a window's thread to the host. A
+// window has one frame of its size: the window lends it to the host when it
+// has drawn it, and takes it back to draw the next one once the display has
+// read it. Only pointers move under the exchange's lock, and the host reads
+// the frame under it, so that it never reads a frame half drawn.
 #ifndef QUILVEX_PLATFORM_FRAME_EXCHANGE_H
 #define QUILVEX_PLATFORM_FRAME_EXCHANGE_H
 
@@ -16,25 +18,43 @@ class FrameExchange
 public:
 	FrameExchange();
 
-	// The window's thread hands its finished frame over and gets a buffer
-	// back to draw the next one into: one that the host no longer shows, or
-	// the previous frame when the host has not taken it yet, or null. True
-	// when the host must be told, that is when no notice is outstanding.
+	// The window's thread: the lent frame back, to be drawn over, once the
+	// display has read it; null when it is not of this size (it stays lent
+	// then, and the host shows it until a frame of the new size comes).
+	std::unique_ptr<FrameBuffer> Reclaim(int32 width, int32 height);
+	// The window's thread lends its finished frame to the host, and gets the
+	// frame that this one replaces, of another size, or null. True when the
+	// host must be told, that is when no notice is outstanding.
 	bool Present(std::unique_ptr<FrameBuffer>& frame);
 
-	// The host's thread takes the newest finished frame as the shown one.
-	void TakeNewest();
-	// The host's thread only: what it shows, or null before the first frame.
-	const FrameBuffer* Shown() const { return fShown.get(); }
-	// No frame waits for the host and no notice is outstanding.
+	// The host's thread, told of a frame: the notice is taken.
+	void TakeNotice();
+	// The host's thread: calls show with the lent frame, null before the
+	// first, under the lock; not while the window draws the next frame
+	// into it, when the display keeps what it shows until that one comes.
+	template <typename Shower> void Show(Shower&& show)
+	{
+		std::lock_guard<std::mutex> guard(fMutex);
+		if (fReclaimed)
+			return;
+		fUnshown = false;
+		fShownSequence = fLent != nullptr ? fLent->sequence : 0;
+		show(static_cast<const FrameBuffer*>(fLent.get()));
+	}
+	// The host's thread: the number of the frame shown last, 0 before the
+	// first.
+	int64 ShownSequence() const { return fShownSequence; }
+	// The newest frame is shown and no notice is outstanding.
 	bool IsPresented() const;
 
 private:
 	mutable std::mutex fMutex;
-	std::unique_ptr<FrameBuffer> fWaiting;
-	std::unique_ptr<FrameBuffer> fShown;
-	bool fWaitingIsNew;
+	std::unique_ptr<FrameBuffer> fLent;
+	// The window draws into the frame that it lent last.
+	bool fReclaimed;
+	bool fUnshown;
 	bool fNoticePending;
+	int64 fShownSequence;
 };
 
 } // namespace quilvex_platform

@@ -4,6 +4,7 @@
 #ifndef QUILVEX_PLATFORM_HOST_H
 #define QUILVEX_PLATFORM_HOST_H
 
+#include <cstddef>
 #include <memory>
 
 #include <GraphicsDefs.h>
@@ -15,6 +16,7 @@ namespace quilvex_platform {
 struct AlertRequest;
 struct FilePanelCore;
 struct FrameBuffer;
+class FrameMemory;
 struct WindowCore;
 
 // The application's thread, from BApplication::Run(). StartHost() ends the
@@ -45,6 +47,10 @@ void HostShowAlert(std::shared_ptr<AlertRequest> request);
 void HostShowFilePanel(std::shared_ptr<FilePanelCore> panel);
 void HostHideFilePanel(std::shared_ptr<FilePanelCore> panel);
 void HostDestroyFilePanel(std::shared_ptr<FilePanelCore> panel);
+
+// Any thread: zeroed memory of the length for a window's frame, made so
+// that the display can read it where it is; null when it cannot be had.
+std::unique_ptr<FrameMemory> HostMakeFrameMemory(size_t length);
 
 // The window's thread: draws the text with its baseline's left end at
 // (x, y), clipped to the rectangle of pixels (inclusive edges), and returns

@@ -1,6 +1,6 @@
 // A window's updates and the input it hands to its views. Every update draws
-// every view: the frame it draws into is one that the host showed a while
-// ago, so nothing of the last frame can be kept.
+// every view into the frame that the host showed last, so that nothing of
+// the last picture is left in it.
 #include "WindowState.h"
 
 #include <AppDefs.h>
@@ -111,10 +111,13 @@ FrameBuffer* WindowState::Frame()
 {
 	int32 width = frame.IntegerWidth() + 1;
 	int32 height = frame.IntegerHeight() + 1;
-	if (frameBuffer == nullptr || frameBuffer->width != width ||
-	    frameBuffer->height != height) {
+	if (frameBuffer != nullptr &&
+	    (frameBuffer->width != width || frameBuffer->height != height))
+		frameBuffer.reset();
+	if (frameBuffer == nullptr)
+		frameBuffer = core->frames.Reclaim(width, height);
+	if (frameBuffer == nullptr)
 		frameBuffer = std::make_unique<FrameBuffer>(width, height);
-	}
 	return frameBuffer->pixels != nullptr ? frameBuffer.get() : nullptr;
 }
 
@@ -187,13 +190,9 @@ void WindowState::Update()
 	core->updateCount = sequence;
 	if (core->frames.Present(frameBuffer))
 		HostFrameFinished(core->id);
-	// What comes back is a frame that the host showed before a resize, or
-	// one it never took; one of the old size would hold its memory until
-	// the next update threw it away.
-	if (frameBuffer != nullptr &&
-	    (frameBuffer->width != frame.IntegerWidth() + 1 ||
-	     frameBuffer->height != frame.IntegerHeight() + 1))
-		frameBuffer.reset();
+	// What comes back is the frame of the size before a resize, given back
+	// once the host has the new one.
+	frameBuffer.reset();
 	MarkPipeline(PipelineStage::kFrameHandedOver, core->id, sequence);
 }
 

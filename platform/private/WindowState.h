@@ -43,7 +43,8 @@ struct WindowState
 	void DeliverKeyDown(const BMessage& message);
 	void DeliverMouseDown(const BMessage& message);
 
-	// The frame of the window's current size, made when needed.
+	// The frame of the window's current size, taken back from the host or
+	// made when needed.
 	FrameBuffer* Frame();
 
 	BWindow* const window;
@@ -52,6 +53,7 @@ struct WindowState
 	BRect frame;
 	std::vector<BView*> children;
 	BView* focus = nullptr;
+	// The frame being drawn; between updates the host has it.
 	std::unique_ptr<FrameBuffer> frameBuffer;
 	bool shownOnce = false;
 	bool hidden = true;

@@ -308,7 +308,7 @@ BWindow* WaitForWindow(const char* title)
 					        continue;
 				        QtWindow* native = NativeWindow(*core);
 				        if (native != nullptr && native->isVisible() &&
-				            core->frames.Shown() != nullptr) {
+				            core->frames.ShownSequence() != 0) {
 					        return window;
 				        }
 			        }
@@ -353,15 +353,17 @@ Frame PresentedFrame(BWindow* window)
 	return OnHost<Frame>(
 	    [core] {
 		    Frame frame;
-		    const quilvex_platform::FrameBuffer* shown = core->frames.Shown();
-		    if (shown == nullptr || shown->pixels == nullptr)
-			    return frame;
-		    frame.width = shown->width;
-		    frame.height = shown->height;
-		    frame.pixels.assign(shown->pixels,
-		                        shown->pixels +
-		                            static_cast<size_t>(shown->width) *
-		                                shown->height);
+		    core->frames.Show(
+		        [&frame](const quilvex_platform::FrameBuffer* shown) {
+			        if (shown == nullptr || shown->pixels == nullptr)
+				        return;
+			        frame.width = shown->width;
+			        frame.height = shown->height;
+			        frame.pixels.assign(shown->pixels,
+			                            shown->pixels +
+			                                static_cast<size_t>(shown->width) *
+			                                    shown->height);
+		        });
 		    return frame;
 	    },
 	    "PresentedFrame");

@@ -9,12 +9,14 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <vector>
 
 #include "FrameBuffer.h"
 #include "FramePresenter.h"
+#include "HostFrameMemory.h"
 
 namespace quilvex_platform {
 namespace {
@@ -105,7 +107,9 @@ TEST(XShmPresenterTest, TheWindowShowsTheFrameCutAtItsEdgesAndWhiteBeyond)
 		ShareFrameMemory(test.shared);
 		FrameBuffer frame(test.frameWidth, test.frameHeight);
 		ShareFrameMemory(true);
-		ASSERT_EQ(frame.memoryFile >= 0, test.shared);
+		ASSERT_EQ(dynamic_cast<SharedFrameMemory*>(frame.memory.get()) !=
+		              nullptr,
+		          test.shared);
 		for (int32 y = 0; y < frame.height; y++) {
 			for (int32 x = 0; x < frame.width; x++)
 				frame.Row(y)[x] = Pattern(x, y) | 0xff000000;
@@ -117,7 +121,7 @@ TEST(XShmPresenterTest, TheWindowShowsTheFrameCutAtItsEdgesAndWhiteBeyond)
 		std::unique_ptr<FramePresenter> presenter = MakeFramePresenter(window);
 		ASSERT_NE(presenter, nullptr);
 		presenter->Show(&frame, windowWidth, windowHeight);
-		presenter->FinishReading();
+		frame.memory->AwaitReaders();
 
 		std::vector<uint32> pixels = WindowPixels(window);
 		ASSERT_EQ(pixels.size(), size_t(windowWidth) * windowHeight);
@@ -133,6 +137,32 @@ TEST(XShmPresenterTest, TheWindowShowsTheFrameCutAtItsEdgesAndWhiteBeyond)
 	}
 }
 
+// The window draws into its frame again once the memory has awaited the
+// server's reads: what it draws then is not what the server copied.
+TEST(XShmPresenterTest, AFrameDrawnOverAfterTheReadsShowsWhatWasShown)
+{
+	BareWindow window(160, 90);
+	window.show();
+	WaitUntilExposed(window);
+	std::unique_ptr<FramePresenter> presenter = MakeFramePresenter(window);
+	ASSERT_NE(presenter, nullptr);
+	FrameBuffer frame(160, 90);
+	ASSERT_NE(dynamic_cast<SharedFrameMemory*>(frame.memory.get()), nullptr);
+	const uint32 colours[] = {0x204060, 0x80c0e0, 0x102030};
+	for (uint32 colour : colours) {
+		SCOPED_TRACE(colour);
+		std::fill(frame.pixels, frame.pixels + size_t(160) * 90,
+		          colour | 0xff000000);
+		presenter->Show(&frame, 160, 90);
+		frame.memory->AwaitReaders();
+		std::fill(frame.pixels, frame.pixels + size_t(160) * 90, 0xff000000);
+		std::vector<uint32> pixels = WindowPixels(window);
+		ASSERT_EQ(pixels.size(), size_t(160) * 90);
+		EXPECT_EQ(std::count(pixels.begin(), pixels.end(), colour),
+		          static_cast<long>(pixels.size()));
+	}
+}
+
 TEST(XShmPresenterTest, WithoutAFrameTheWindowIsWhite)
 {
 	BareWindow window(120, 80);
@@ -141,7 +171,6 @@ TEST(XShmPresenterTest, WithoutAFrameTheWindowIsWhite)
 	std::unique_ptr<FramePresenter> presenter = MakeFramePresenter(window);
 	ASSERT_NE(presenter, nullptr);
 	presenter->Show(nullptr, 120, 80);
-	presenter->FinishReading();
 	std::vector<uint32> pixels = WindowPixels(window);
 	ASSERT_EQ(pixels.size(), size_t(120) * 80);
 	EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kWhite),

@@ -1,0 +1,59 @@
+// The memory of the windows' frames as the host makes it: in a file that
+// the display can map when the display reads frames where they are, plain
+// memory of the process otherwise.
+#ifndef QUILVEX_PLATFORM_HOST_FRAME_MEMORY_H
+#define QUILVEX_PLATFORM_HOST_FRAME_MEMORY_H
+
+#include <cstddef>
+#include <memory>
+
+#include "FrameBuffer.h"
+
+namespace quilvex_platform {
+
+// What a display keeps of a frame's memory that it reads where it is; it
+// lets go of the memory when this goes.
+class DisplayAttachment
+{
+public:
+	virtual ~DisplayAttachment() = default;
+
+	// Returns once the display has done every read of the memory that it
+	// was asked for. Any thread.
+	virtual void AwaitReads() = 0;
+};
+
+class SharedFrameMemory : public FrameMemory
+{
+public:
+	// Null when the memory cannot be had.
+	static std::unique_ptr<SharedFrameMemory> Make(size_t length);
+	~SharedFrameMemory() override;
+
+	void* Bytes() const override { return fBytes; }
+	size_t Length() const override { return fLength; }
+	void AwaitReaders() override;
+
+	// The file that the display maps.
+	int File() const { return fFile; }
+	// The host's thread, while the window does not draw into the memory.
+	DisplayAttachment* Attachment() const { return fAttachment.get(); }
+	void Attach(std::unique_ptr<DisplayAttachment> attachment);
+
+private:
+	SharedFrameMemory(int file, void* bytes, size_t length);
+
+	const int fFile;
+	void* const fBytes;
+	const size_t fLength;
+	std::unique_ptr<DisplayAttachment> fAttachment;
+};
+
+// Frames made from now on live in memory that another process can map, so
+// that the display can read them where they are. The host decides this once,
+// before any window is made.
+void ShareFrameMemory(bool shared);
+
+} // namespace quilvex_platform
+
+#endif // QUILVEX_PLATFORM_HOST_FRAME_MEMORY_H
