@@ -86,11 +86,14 @@ TEST(FrameExchangeTest, TheHostNeverSeesAFrameHalfDrawn)
 {
 	const int32 kWidth = 64;
 	const int32 kHeight = 48;
-	const uint32 kFrames = 3000;
+	// The window keeps drawing until the host has looked this often, however
+	// the two threads are scheduled.
+	const int64 kLooks = 500;
 	FrameExchange exchange;
+	std::atomic<int64> looks{0};
 	std::atomic<bool> done{false};
 	std::thread window([&] {
-		for (uint32 colour = 1; colour <= kFrames; colour++) {
+		for (uint32 colour = 1; looks < kLooks; colour++) {
 			std::unique_ptr<FrameBuffer> frame =
 			    exchange.Reclaim(kWidth, kHeight);
 			if (frame == nullptr)
@@ -98,11 +101,12 @@ TEST(FrameExchangeTest, TheHostNeverSeesAFrameHalfDrawn)
 			for (int32 y = 0; y < kHeight; y++)
 				std::fill(frame->Row(y), frame->Row(y) + kWidth, colour);
 			exchange.Present(frame);
+			// Gives the host a chance at the lock while the frame is lent.
+			std::this_thread::yield();
 		}
 		done = true;
 	});
 	int64 torn = 0;
-	int64 looks = 0;
 	while (!done) {
 		exchange.Show([&](const FrameBuffer* frame) {
 			if (frame == nullptr)
@@ -115,7 +119,6 @@ TEST(FrameExchangeTest, TheHostNeverSeesAFrameHalfDrawn)
 		});
 	}
 	window.join();
-	EXPECT_GT(looks, 0);
 	EXPECT_EQ(torn, 0);
 }
 
