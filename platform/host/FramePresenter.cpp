@@ -1,34 +1,15 @@
 // The choice of presentation. On X the server copies each frame from
-// memory shared with it; offscreen there is no screen to copy it to, and the
-// frame, once the host has it, is what the window shows.
+// memory shared with it; whoever watches the layer may choose otherwise.
 #include "FramePresenter.h"
 
-#include <QGuiApplication>
-#include <QString>
 #include <QWidget>
 
 #include "FrameBuffer.h"
 #include "HostFrameMemory.h"
+#include "Instrumentation.h"
 #include "XShmPresenter.h"
 
 namespace quilvex_platform {
-
-namespace {
-
-class OffscreenPresenter : public FramePresenter
-{
-public:
-	void Show(const FrameBuffer*, int32, int32) override {}
-	void Flush() override {}
-	bool IsOnScreen() const override { return false; }
-};
-
-bool IsOffscreen()
-{
-	return QGuiApplication::platformName() == QLatin1String("offscreen");
-}
-
-} // namespace
 
 void ChooseFramePresentation()
 {
@@ -43,8 +24,11 @@ void EndFramePresentation()
 
 std::unique_ptr<FramePresenter> MakeFramePresenter(QWidget& window)
 {
-	if (IsOffscreen())
-		return std::make_unique<OffscreenPresenter>();
+	std::unique_ptr<FramePresenter> presenter;
+	if (Instrumentation* instrumentation = WatchingInstrumentation()) {
+		if (instrumentation->ChooseFramePresenter(presenter))
+			return presenter;
+	}
 	// A scaled display needs the frame scaled, which Qt does.
 	if (window.devicePixelRatioF() != 1)
 		return nullptr;

@@ -28,8 +28,6 @@ public:
 	                  int32 windowHeight) = 0;
 	// Sends what Show() asked to the display.
 	virtual void Flush() = 0;
-	// Whether a picture of the screen shows what Show() showed.
-	virtual bool IsOnScreen() const = 0;
 };
 
 // The host's thread, once the display is open and before any window is

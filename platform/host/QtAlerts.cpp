@@ -61,10 +61,7 @@ void HostShowAlert(std::shared_ptr<AlertRequest> request)
 			                 box->deleteLater();
 			                 QtHost::Instance()->ReturnKeyboard();
 		                 });
-		QtHost::ShownAlert shown{box, request, {}};
-		for (QAbstractButton* button : *buttons)
-			shown.buttons.push_back(button);
-		QtHost::Instance()->AddAlert(std::move(shown));
+		QtHost::Instance()->AddAlert(QtHost::ShownAlert{box, request});
 		QtHost::Instance()->AttachToOwner(box);
 		box->show();
 	});

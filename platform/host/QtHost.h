@@ -14,7 +14,6 @@
 
 #include <SupportDefs.h>
 
-class QAbstractButton;
 class QMessageBox;
 class QWidget;
 class QWindow;
@@ -47,8 +46,6 @@ public:
 	{
 		QPointer<QMessageBox> box;
 		std::shared_ptr<AlertRequest> request;
-		// In the order of the request's labels.
-		std::vector<QPointer<QAbstractButton>> buttons;
 	};
 	void AddAlert(ShownAlert alert);
 	void RemoveAlert(QMessageBox* box);

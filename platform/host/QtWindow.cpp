@@ -21,7 +21,7 @@
 
 #include "FrameBuffer.h"
 #include "FramePresenter.h"
-#include "PipelineProbes.h"
+#include "Instrumentation.h"
 #include "QtKeyMap.h"
 #include "ScreenDump.h"
 #include "WindowCore.h"
@@ -124,18 +124,6 @@ bool QtWindow::event(QEvent* event)
 	bool handled = QWidget::event(event);
 	MarkPipeline(PipelineStage::kPresented, fCore->id, _ShownSequence());
 	return handled;
-}
-
-QImage QtWindow::FrameMissingFromScreen() const
-{
-	if (fPresenter == nullptr || fPresenter->IsOnScreen())
-		return QImage();
-	QImage image;
-	fCore->frames.Show([&](const FrameBuffer* shown) {
-		if (shown != nullptr && shown->pixels != nullptr)
-			image = FrameImage(*shown).copy();
-	});
-	return image;
 }
 
 QPaintEngine* QtWindow::paintEngine() const

@@ -3,7 +3,6 @@
 #ifndef QUILVEX_PLATFORM_QT_WINDOW_H
 #define QUILVEX_PLATFORM_QT_WINDOW_H
 
-#include <QImage>
 #include <QSize>
 #include <QWidget>
 
@@ -25,9 +24,6 @@ public:
 	WindowCore& Core() const { return *fCore; }
 	// Shows the newest frame that the window's thread has finished.
 	void TakeFrame();
-	// A copy of the shown frame, when a picture of the screen would not
-	// show it; a null image otherwise.
-	QImage FrameMissingFromScreen() const;
 
 protected:
 	// Marks when an update request has painted the frame and flushed it.

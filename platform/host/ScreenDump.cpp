@@ -6,7 +6,6 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
@@ -23,31 +22,24 @@
 
 #include "AlertRequest.h"
 #include "Host.h"
-#include "QtHost.h"
-#include "QtWindow.h"
+#include "Instrumentation.h"
 
 namespace quilvex_platform {
 
 namespace {
 
-// Where no screen shows the windows' frames, as offscreen, the picture of
-// the screen gets them laid over it where the windows are.
+// Whoever watches the layer may show frames where no screen does, and lays
+// them over the picture of the screen where their windows are.
 QImage WithFramesMissingFromScreen(QImage screen, QPoint screenOrigin)
 {
-	QtHost* host = QtHost::Instance();
-	if (host == nullptr)
-		return screen;
 	screen.convertTo(QImage::Format_RGB32);
-	QPainter painter(&screen);
-	for (QtWindow* window : host->Windows()) {
-		QImage frame = window->FrameMissingFromScreen();
-		if (window->isVisible() && !frame.isNull()) {
-			QRect shown = QRect(QPoint(), frame.size())
-			                  .intersected(QRect(QPoint(), window->size()));
-			painter.drawImage(window->geometry().topLeft() - screenOrigin,
-			                  frame, shown);
-		}
-	}
+	Instrumentation* instrumentation = WatchingInstrumentation();
+	if (instrumentation == nullptr)
+		return screen;
+	instrumentation->LayFramesMissingFromScreen(
+	    reinterpret_cast<uint32*>(screen.bits()), screen.width(),
+	    screen.height(), static_cast<int32>(screen.bytesPerLine()),
+	    screenOrigin.x(), screenOrigin.y());
 	return screen;
 }
 

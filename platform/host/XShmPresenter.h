@@ -27,7 +27,6 @@ public:
 	void Show(const FrameBuffer* frame, int32 windowWidth,
 	          int32 windowHeight) override;
 	void Flush() override;
-	bool IsOnScreen() const override { return true; }
 
 private:
 	XShmPresenter(xcb_connection_t* connection, xcb_window_t window,

@@ -5,8 +5,9 @@
 #include <Message.h>
 #include <Window.h>
 
+#include <string>
+
 #include "ProgrammingError.h"
-#include "TestingHooks.h"
 #include "ViewState.h"
 #include "WindowState.h"
 
@@ -38,18 +39,21 @@ void BView::MouseDown(BPoint) {}
 
 void BView::KeyDown(const char* bytes, int32 numBytes)
 {
-	// The platform's default key handling has nothing to do for the keys
-	// that reach it here.
-	quilvex_platform::ObserveDefaultKeyDown(this, std::string(bytes, numBytes));
+	// A key that the view does not take goes on along the handler chain as
+	// a B_KEY_DOWN message, as every message that a handler does not take:
+	// its bytes as a string, and each byte on its own, since a string ends
+	// at a zero byte.
+	BHandler* next = NextHandler();
+	if (next == nullptr)
+		return;
+	BMessage key(B_KEY_DOWN);
+	key.AddString("bytes", std::string(bytes, numBytes).c_str());
+	for (int32 i = 0; i < numBytes; i++)
+		key.AddInt32("byte", static_cast<uint8>(bytes[i]));
+	next->MessageReceived(&key);
 }
 
 void BView::FrameResized(float, float) {}
-
-void BView::MessageReceived(BMessage* message)
-{
-	quilvex_platform::ObserveDefaultMessage(this, *message);
-	BHandler::MessageReceived(message);
-}
 
 void BView::MakeFocus(bool focus)
 {

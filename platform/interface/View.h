@@ -27,7 +27,6 @@ public:
 	virtual void MouseDown(BPoint where);
 	virtual void KeyDown(const char* bytes, int32 numBytes);
 	virtual void FrameResized(float newWidth, float newHeight);
-	void MessageReceived(BMessage* message) override;
 
 	virtual void MakeFocus(bool focus = true);
 	bool IsFocus() const;

@@ -2,12 +2,11 @@
 // the looper's thread and for those who wait until it is idle.
 #include "MessageQueue.h"
 
-#include <algorithm>
+#include "Instrumentation.h"
 
 namespace quilvex_platform {
 
-MessageQueue::MessageQueue()
-    : fPostCount(0), fMostWaiting(0), fHandling(false), fClosed(false)
+MessageQueue::MessageQueue() : fPostCount(0), fHandling(false), fClosed(false)
 {
 }
 
@@ -21,7 +20,9 @@ bool MessageQueue::Post(const BMessage& message, BHandler* target)
 		fMessages.push_back(
 		    QueuedMessage{std::make_unique<BMessage>(message), target});
 		fPostCount++;
-		fMostWaiting = std::max(fMostWaiting, fMessages.size());
+		if (Instrumentation* instrumentation = WatchingInstrumentation())
+		    [[unlikely]]
+			instrumentation->MessagesWaiting(*this, fMessages.size());
 		hook = fPostHook;
 		fChanged.notify_all();
 	}
@@ -112,14 +113,6 @@ int64 MessageQueue::PostCount() const
 {
 	std::lock_guard<std::mutex> guard(fMutex);
 	return fPostCount;
-}
-
-int64 MessageQueue::TakeMostWaiting()
-{
-	std::lock_guard<std::mutex> guard(fMutex);
-	size_t most = fMostWaiting;
-	fMostWaiting = fMessages.size();
-	return static_cast<int64>(most);
 }
 
 } // namespace quilvex_platform

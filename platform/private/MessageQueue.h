@@ -50,9 +50,6 @@ public:
 	// deadline passes first.
 	bool WaitUntilIdle(std::chrono::steady_clock::time_point deadline);
 	int64 PostCount() const;
-	// The most messages that waited at once since the last call; the count
-	// starts again from those waiting now.
-	int64 TakeMostWaiting();
 
 private:
 	mutable std::mutex fMutex;
@@ -60,7 +57,6 @@ private:
 	std::deque<QueuedMessage> fMessages;
 	std::function<void()> fPostHook;
 	int64 fPostCount;
-	size_t fMostWaiting;
 	bool fHandling;
 	bool fClosed;
 };

@@ -13,7 +13,7 @@
 
 #include "FramePainting.h"
 #include "Host.h"
-#include "PipelineProbes.h"
+#include "Instrumentation.h"
 #include "ProgrammingError.h"
 #include "ViewState.h"
 #include "WindowWhite.h"

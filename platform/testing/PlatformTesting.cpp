@@ -1,27 +1,15 @@
 // The testing seam. Scripts run in a thread of their own; everything that
 // touches the host runs as a call posted to the host's thread, which the
-// script waits for with a timeout that fails the test instead of hanging.
+// script waits for with a timeout that fails the script instead of hanging.
+// The host's own side of it is behind HostTesting, and the layer is watched
+// through its instrumentation.
 #include "PlatformTesting.h"
-
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractProxyModel>
-#include <QAction>
-#include <QApplication>
-#include <QCoreApplication>
-#include <QFileSystemModel>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QMouseEvent>
-#include <QToolButton>
 
 #include <Application.h>
 #include <Message.h>
 #include <Window.h>
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -34,16 +22,15 @@
 
 #include "AlertRequest.h"
 #include "Host.h"
-#include "PipelineProbes.h"
-#include "QtHost.h"
-#include "QtOpenDialog.h"
-#include "QtWindow.h"
-#include "TestingHooks.h"
+#include "HostTesting.h"
+#include "Instrumentation.h"
+#include "WindowCore.h"
 #include "WindowRegistry.h"
 
-using quilvex_platform::QtHost;
-using quilvex_platform::QtOpenDialog;
-using quilvex_platform::QtWindow;
+using quilvex_platform::FramePresenter;
+using quilvex_platform::HostTesting;
+using quilvex_platform::MessageQueue;
+using quilvex_platform::TheHostTesting;
 using quilvex_platform::WindowCore;
 
 namespace quilvex_testing {
@@ -55,16 +42,108 @@ namespace {
 const std::chrono::seconds kTimeout(30);
 const std::chrono::milliseconds kPollInterval(5);
 
-// Thrown when a wait has failed the test: the script ends, and the
+// Thrown when a wait has failed the script: the script ends, and the
 // application is asked to quit.
 struct ScriptAbandoned
 {
 };
 
-[[noreturn]] void GiveUp(const std::string& what)
+struct FailureReporter
 {
-	ADD_FAILURE() << what;
-	throw ScriptAbandoned();
+	std::mutex mutex;
+	std::function<void(const std::string& what)> report;
+};
+
+FailureReporter& TheFailureReporter()
+{
+	static FailureReporter sReporter;
+	return sReporter;
+}
+
+void ReportFailure(const std::string& what)
+{
+	std::function<void(const std::string& what)> report;
+	{
+		FailureReporter& reporter = TheFailureReporter();
+		std::lock_guard<std::mutex> guard(reporter.mutex);
+		report = reporter.report;
+	}
+	if (report)
+		report(what);
+	else
+		fprintf(stderr, "%s\n", what.c_str());
+}
+
+// What the seam watches of the layer: the pipeline's marks for a listener,
+// the queues' longest waits, and the frames that no screen shows, which the
+// host's side of the seam shows.
+class SeamInstrumentation final : public quilvex_platform::Instrumentation
+{
+public:
+	void SetListener(std::function<void(const PipelineMark& mark)> listener)
+	{
+		std::lock_guard<std::mutex> guard(fListenerMutex);
+		fListener = std::move(listener);
+	}
+
+	int64 TakeMostWaiting(const MessageQueue& queue)
+	{
+		std::lock_guard<std::mutex> guard(fQueuesMutex);
+		auto found = fMostWaiting.find(&queue);
+		if (found == fMostWaiting.end())
+			return 0;
+		size_t most = found->second;
+		found->second = 0;
+		return static_cast<int64>(most);
+	}
+
+	void MarkPipeline(PipelineStage stage, int64 window, int64 frame) override
+	{
+		PipelineMark mark{stage, window, frame,
+		                  std::chrono::steady_clock::now()};
+		std::lock_guard<std::mutex> guard(fListenerMutex);
+		if (fListener)
+			fListener(mark);
+	}
+
+	void MessagesWaiting(const MessageQueue& queue, size_t count) override
+	{
+		std::lock_guard<std::mutex> guard(fQueuesMutex);
+		size_t& most = fMostWaiting[&queue];
+		most = std::max(most, count);
+	}
+
+	bool
+	ChooseFramePresenter(std::unique_ptr<FramePresenter>& presenter) override
+	{
+		return TheHostTesting().ChooseFramePresenter(presenter);
+	}
+
+	void LayFramesMissingFromScreen(uint32* pixels, int32 width, int32 height,
+	                                int32 bytesPerRow, int32 left,
+	                                int32 top) override
+	{
+		TheHostTesting().LayFramesMissingFromScreen(pixels, width, height,
+		                                            bytesPerRow, left, top);
+	}
+
+private:
+	std::mutex fListenerMutex;
+	std::function<void(const PipelineMark& mark)> fListener;
+	std::mutex fQueuesMutex;
+	std::map<const MessageQueue*, size_t> fMostWaiting;
+};
+
+SeamInstrumentation& TheInstrumentation()
+{
+	static SeamInstrumentation sInstrumentation;
+	return sInstrumentation;
+}
+
+void WatchTheLayer()
+{
+	quilvex_platform::gInstrumentation.store(&TheInstrumentation(),
+	                                         std::memory_order_release);
 }
 
 std::chrono::steady_clock::time_point Deadline()
@@ -82,14 +161,14 @@ Result OnHost(std::function<Result()> call, const std::string& what)
 	std::chrono::steady_clock::time_point deadline = Deadline();
 	while (!quilvex_platform::IsHostRunning()) {
 		if (std::chrono::steady_clock::now() > deadline)
-			GiveUp(what + ": the host is not running");
+			Fail(what + ": the host is not running");
 		std::this_thread::sleep_for(kPollInterval);
 	}
 	auto promise = std::make_shared<std::promise<Result>>();
 	std::future<Result> future = promise->get_future();
-	QtHost::Post([call, promise] { promise->set_value(call()); });
+	TheHostTesting().Post([call, promise] { promise->set_value(call()); });
 	if (future.wait_for(kTimeout) != std::future_status::ready)
-		GiveUp(what + ": the host did not answer in time");
+		Fail(what + ": the host did not answer in time");
 	return future.get();
 }
 
@@ -103,27 +182,17 @@ void OnHost(std::function<void()> call, const std::string& what)
 	    what);
 }
 
-std::shared_ptr<WindowCore> CoreOf(BWindow* window, const char* what)
+// Runs the call on the window's native window in the host's thread; the
+// call tells whether the window has one.
+void OnNativeWindow(BWindow* window, const char* what,
+                    std::function<bool(HostTesting& host, int64 id)> call)
 {
 	std::shared_ptr<WindowCore> core = quilvex_platform::FindWindowCore(window);
 	if (core == nullptr)
-		GiveUp(std::string(what) + ": the window is gone");
-	return core;
-}
-
-// The host's thread only.
-QtWindow* NativeWindow(const WindowCore& core)
-{
-	QtHost* host = QtHost::Instance();
-	return host != nullptr ? host->Window(core.id) : nullptr;
-}
-
-QtWindow* RequireNativeWindow(const WindowCore& core, const char* what)
-{
-	QtWindow* native = NativeWindow(core);
-	if (native == nullptr)
-		GiveUp(std::string(what) + ": the window has no native window");
-	return native;
+		Fail(std::string(what) + ": the window is gone");
+	int64 id = core->id;
+	if (!OnHost<bool>([call, id] { return call(TheHostTesting(), id); }, what))
+		Fail(std::string(what) + ": the window has no native window");
 }
 
 template <typename Condition>
@@ -132,135 +201,30 @@ void PollUntil(Condition condition, const std::string& what)
 	std::chrono::steady_clock::time_point deadline = Deadline();
 	while (!condition()) {
 		if (std::chrono::steady_clock::now() > deadline)
-			GiveUp(what + ": timed out");
+			Fail(what + ": timed out");
 		std::this_thread::sleep_for(kPollInterval);
 	}
 }
 
-// The host's thread only: the alert shown last that still shows.
-const QtHost::ShownAlert* ShowingAlert()
-{
-	QtHost* host = QtHost::Instance();
-	if (host == nullptr)
-		return nullptr;
-	const std::vector<QtHost::ShownAlert>& alerts = host->Alerts();
-	for (auto it = alerts.rbegin(); it != alerts.rend(); ++it) {
-		if (it->box != nullptr && it->box->isVisible())
-			return &*it;
-	}
-	return nullptr;
-}
-
-QtOpenDialog* ShowingDialog()
-{
-	QtHost* host = QtHost::Instance();
-	if (host == nullptr)
-		return nullptr;
-	for (QtOpenDialog* dialog : host->Dialogs()) {
-		if (dialog->isVisible())
-			return dialog;
-	}
-	return nullptr;
-}
-
-Qt::KeyboardModifiers QtModifiers(uint32 modifiers)
-{
-	Qt::KeyboardModifiers qtModifiers;
-	if (modifiers & B_SHIFT_KEY)
-		qtModifiers |= Qt::ShiftModifier;
-	if (modifiers & B_CONTROL_KEY)
-		qtModifiers |= Qt::ControlModifier;
-	if (modifiers & B_COMMAND_KEY)
-		qtModifiers |= Qt::AltModifier;
-	if (modifiers & B_OPTION_KEY)
-		qtModifiers |= Qt::MetaModifier;
-	return qtModifiers;
-}
-
-// A key press as the X11 platform plugin reports it.
-struct QtKeyPress
-{
-	int key;
-	Qt::KeyboardModifiers modifiers;
-	QString text;
-};
-
-QtKeyPress KeyPressOf(const char* name, uint32 modifiers)
-{
-	static const std::map<std::string, std::pair<int, QString>> kNamedKeys = {
-	    {"Home", {Qt::Key_Home, ""}},
-	    {"End", {Qt::Key_End, ""}},
-	    {"Insert", {Qt::Key_Insert, ""}},
-	    {"Delete", {Qt::Key_Delete, "\x7f"}},
-	    {"PageUp", {Qt::Key_PageUp, ""}},
-	    {"PageDown", {Qt::Key_PageDown, ""}},
-	    {"Left", {Qt::Key_Left, ""}},
-	    {"Right", {Qt::Key_Right, ""}},
-	    {"Up", {Qt::Key_Up, ""}},
-	    {"Down", {Qt::Key_Down, ""}},
-	    {"Return", {Qt::Key_Return, "\r"}},
-	    {"Escape", {Qt::Key_Escape, "\x1b"}},
-	    {"Tab", {Qt::Key_Tab, "\t"}},
-	    {"Backspace", {Qt::Key_Backspace, "\b"}},
-	    {"F1", {Qt::Key_F1, ""}},
-	    {"F2", {Qt::Key_F2, ""}},
-	    {"F3", {Qt::Key_F3, ""}},
-	    {"F4", {Qt::Key_F4, ""}},
-	    {"F5", {Qt::Key_F5, ""}},
-	    {"F6", {Qt::Key_F6, ""}},
-	    {"F7", {Qt::Key_F7, ""}},
-	    {"F8", {Qt::Key_F8, ""}},
-	    {"F9", {Qt::Key_F9, ""}},
-	    {"F10", {Qt::Key_F10, ""}},
-	    {"F11", {Qt::Key_F11, ""}},
-	    {"F12", {Qt::Key_F12, ""}},
-	    {"Print", {Qt::Key_Print, ""}},
-	    {"ScrollLock", {Qt::Key_ScrollLock, ""}},
-	    {"Pause", {Qt::Key_Pause, ""}},
-	};
-
-	QtKeyPress press{0, QtModifiers(modifiers), QString()};
-	auto named = kNamedKeys.find(name);
-	if (named != kNamedKeys.end()) {
-		press.key = named->second.first;
-		press.text = named->second.second;
-		if (press.key == Qt::Key_Tab && (modifiers & B_SHIFT_KEY))
-			press.key = Qt::Key_Backtab;
-		return press;
-	}
-
-	QString character = QString::fromUtf8(name);
-	if (character.size() != 1)
-		GiveUp(std::string("SendKey: no key is called \"") + name + "\"");
-	QChar unit = character.at(0);
-	if (unit >= QLatin1Char('A') && unit <= QLatin1Char('Z'))
-		press.modifiers |= Qt::ShiftModifier;
-	bool letter = unit.toLower() >= QLatin1Char('a') &&
-	              unit.toLower() <= QLatin1Char('z');
-	press.key = unit.toUpper().unicode();
-	if (letter && (press.modifiers & Qt::ShiftModifier))
-		character = character.toUpper();
-	if (letter && (press.modifiers & Qt::ControlModifier))
-		character = QChar(unit.toUpper().unicode() - 'A' + 1);
-	press.text = character;
-	return press;
-}
-
-void SendKeyEvent(QWidget* receiver, QEvent::Type type, const QtKeyPress& press,
-                  bool autoRepeat)
-{
-	QKeyEvent event(type, press.key, press.modifiers, press.text, autoRepeat);
-	QCoreApplication::sendEvent(receiver, &event);
-}
-
 } // namespace
+
+void SetFailureReporter(std::function<void(const std::string& what)> reporter)
+{
+	FailureReporter& failures = TheFailureReporter();
+	std::lock_guard<std::mutex> guard(failures.mutex);
+	failures.report = std::move(reporter);
+}
+
+void Fail(const std::string& what)
+{
+	ReportFailure(what);
+	throw ScriptAbandoned();
+}
 
 void RunApplication(BApplication* app, const std::function<void()>& script)
 {
-	// Qt's headless platform, unless the environment chose another one, such
-	// as an X server for end-to-end tests.
-	if (getenv("QT_QPA_PLATFORM") == nullptr)
-		setenv("QT_QPA_PLATFORM", "offscreen", 1);
+	TheHostTesting().ChooseHeadlessDisplay();
+	WatchTheLayer();
 
 	std::mutex mutex;
 	std::condition_variable changed;
@@ -277,7 +241,7 @@ void RunApplication(BApplication* app, const std::function<void()>& script)
 		}
 		if (waitForRun())
 			return;
-		ADD_FAILURE() << "The application did not quit after the script";
+		ReportFailure("The application did not quit after the script");
 		be_app_messenger.SendMessage(B_QUIT_REQUESTED);
 		if (!waitForRun()) {
 			fprintf(stderr, "The application does not quit; giving up\n");
@@ -304,10 +268,8 @@ BWindow* WaitForWindow(const char* title)
 			        for (BWindow* window : quilvex_platform::Windows()) {
 				        std::shared_ptr<WindowCore> core =
 				            quilvex_platform::FindWindowCore(window);
-				        if (core == nullptr || core->title != wanted)
-					        continue;
-				        QtWindow* native = NativeWindow(*core);
-				        if (native != nullptr && native->isVisible() &&
+				        if (core != nullptr && core->title == wanted &&
+				            TheHostTesting().IsShowing(core->id) &&
 				            core->frames.ShownSequence() != 0) {
 					        return window;
 				        }
@@ -326,13 +288,13 @@ void WaitUntilIdle(BWindow* window)
 	std::shared_ptr<WindowCore> core = quilvex_platform::FindWindowCore(window);
 	if (core == nullptr)
 		return;
-	quilvex_platform::MessageQueue& queue = core->looper->queue;
+	MessageQueue& queue = core->looper->queue;
 	std::chrono::steady_clock::time_point deadline = Deadline();
 	for (;;) {
 		// What the host was given before is delivered once it answers.
 		OnHost([] {}, "WaitUntilIdle");
 		if (!queue.WaitUntilIdle(deadline))
-			GiveUp("WaitUntilIdle: the window stays busy");
+			Fail("WaitUntilIdle: the window stays busy");
 		int64 posted = queue.PostCount();
 		// The host takes the frames that were finished before it answers.
 		bool presented = OnHost<bool>(
@@ -343,13 +305,15 @@ void WaitUntilIdle(BWindow* window)
 			return;
 		}
 		if (std::chrono::steady_clock::now() > deadline)
-			GiveUp("WaitUntilIdle: timed out");
+			Fail("WaitUntilIdle: timed out");
 	}
 }
 
 Frame PresentedFrame(BWindow* window)
 {
-	std::shared_ptr<WindowCore> core = CoreOf(window, "PresentedFrame");
+	std::shared_ptr<WindowCore> core = quilvex_platform::FindWindowCore(window);
+	if (core == nullptr)
+		Fail("PresentedFrame: the window is gone");
 	return OnHost<Frame>(
 	    [core] {
 		    Frame frame;
@@ -374,67 +338,43 @@ bool IsShowing(BWindow* window)
 	std::shared_ptr<WindowCore> core = quilvex_platform::FindWindowCore(window);
 	if (core == nullptr)
 		return false;
-	return OnHost<bool>(
-	    [core] {
-		    QtWindow* native = NativeWindow(*core);
-		    return native != nullptr && native->isVisible();
-	    },
-	    "IsShowing");
+	int64 id = core->id;
+	return OnHost<bool>([id] { return TheHostTesting().IsShowing(id); },
+	                    "IsShowing");
 }
 
 void SendKey(BWindow* window, const char* key, uint32 modifiers,
              bool autoRepeat)
 {
-	std::shared_ptr<WindowCore> core = CoreOf(window, "SendKey");
-	QtKeyPress press = KeyPressOf(key, modifiers);
-	OnHost(
-	    [core, press, autoRepeat] {
-		    QtWindow* native = RequireNativeWindow(*core, "SendKey");
-		    SendKeyEvent(native, QEvent::KeyPress, press, autoRepeat);
-		    if (!autoRepeat)
-			    SendKeyEvent(native, QEvent::KeyRelease, press, false);
-	    },
-	    "SendKey");
+	std::string name = key;
+	if (!TheHostTesting().IsKeyName(name))
+		Fail("SendKey: no key is called \"" + name + "\"");
+	OnNativeWindow(window, "SendKey",
+	               [name, modifiers, autoRepeat](HostTesting& host, int64 id) {
+		               return host.SendKey(id, name, modifiers, autoRepeat);
+	               });
 }
 
 void SendMouseDown(BWindow* window, BPoint where, uint32 buttons)
 {
-	std::shared_ptr<WindowCore> core = CoreOf(window, "SendMouseDown");
-	Qt::MouseButton button = Qt::LeftButton;
-	if (buttons & B_SECONDARY_MOUSE_BUTTON)
-		button = Qt::RightButton;
-	else if (buttons & B_TERTIARY_MOUSE_BUTTON)
-		button = Qt::MiddleButton;
-	OnHost(
-	    [core, where, button] {
-		    QtWindow* native = RequireNativeWindow(*core, "SendMouseDown");
-		    QPointF local(where.x, where.y);
-		    QPointF global = native->mapToGlobal(local);
-		    QMouseEvent press(QEvent::MouseButtonPress, local, global, button,
-		                      button, Qt::NoModifier);
-		    QCoreApplication::sendEvent(native, &press);
-		    QMouseEvent release(QEvent::MouseButtonRelease, local, global,
-		                        button, Qt::NoButton, Qt::NoModifier);
-		    QCoreApplication::sendEvent(native, &release);
-	    },
-	    "SendMouseDown");
+	OnNativeWindow(window, "SendMouseDown",
+	               [where, buttons](HostTesting& host, int64 id) {
+		               return host.SendMouseDown(id, where, buttons);
+	               });
 }
 
 void ResizeWindow(BWindow* window, int32 width, int32 height)
 {
-	std::shared_ptr<WindowCore> core = CoreOf(window, "ResizeWindow");
-	OnHost(
-	    [core, width, height] {
-		    RequireNativeWindow(*core, "ResizeWindow")->resize(width, height);
-	    },
-	    "ResizeWindow");
+	OnNativeWindow(window, "ResizeWindow",
+	               [width, height](HostTesting& host, int64 id) {
+		               return host.Resize(id, width, height);
+	               });
 }
 
 void CloseWindow(BWindow* window)
 {
-	std::shared_ptr<WindowCore> core = CoreOf(window, "CloseWindow");
-	OnHost([core] { RequireNativeWindow(*core, "CloseWindow")->close(); },
-	       "CloseWindow");
+	OnNativeWindow(window, "CloseWindow",
+	               [](HostTesting& host, int64 id) { return host.Close(id); });
 }
 
 AlertRecord WaitForAlert()
@@ -444,14 +384,13 @@ AlertRecord WaitForAlert()
 	    [&] {
 		    record = OnHost<std::optional<AlertRecord>>(
 		        []() -> std::optional<AlertRecord> {
-			        const QtHost::ShownAlert* alert = ShowingAlert();
-			        if (alert == nullptr)
+			        std::shared_ptr<const quilvex_platform::AlertRequest>
+			            request = TheHostTesting().ShowingAlert();
+			        if (request == nullptr)
 				        return std::nullopt;
-			        const quilvex_platform::AlertRequest& request =
-			            *alert->request;
-			        return AlertRecord{request.title, request.text,
-			                           request.buttons, request.width,
-			                           request.type};
+			        return AlertRecord{request->title, request->text,
+			                           request->buttons, request->width,
+			                           request->type};
 		        },
 		        "WaitForAlert");
 		    return record.has_value();
@@ -462,185 +401,83 @@ AlertRecord WaitForAlert()
 
 void PressAlertButton(int32 index)
 {
-	bool pressed = OnHost<bool>(
-	    [index] {
-		    const QtHost::ShownAlert* alert = ShowingAlert();
-		    if (alert == nullptr || index < 0 ||
-		        static_cast<size_t>(index) >= alert->buttons.size() ||
-		        alert->buttons[index] == nullptr) {
-			    return false;
-		    }
-		    alert->buttons[index]->click();
-		    return true;
-	    },
-	    "PressAlertButton");
-	if (!pressed)
-		GiveUp("PressAlertButton: no showing alert has that button");
+	if (!OnHost<bool>(
+	        [index] { return TheHostTesting().PressAlertButton(index); },
+	        "PressAlertButton"))
+		Fail("PressAlertButton: no showing alert has that button");
 }
 
 int32 ShowingAlerts()
 {
-	return OnHost<int32>(
-	    [] {
-		    int32 showing = 0;
-		    QtHost* host = QtHost::Instance();
-		    if (host == nullptr)
-			    return showing;
-		    for (const QtHost::ShownAlert& alert : host->Alerts()) {
-			    if (alert.box != nullptr && alert.box->isVisible())
-				    showing++;
-		    }
-		    return showing;
-	    },
-	    "ShowingAlerts");
+	return OnHost<int32>([] { return TheHostTesting().ShowingAlerts(); },
+	                     "ShowingAlerts");
 }
 
 void WaitForFilePanel()
 {
 	PollUntil(
 	    [] {
-		    return OnHost<bool>([] { return ShowingDialog() != nullptr; },
-		                        "WaitForFilePanel");
+		    return OnHost<bool>(
+		        [] { return TheHostTesting().IsFilePanelShowing(); },
+		        "WaitForFilePanel");
 	    },
 	    "WaitForFilePanel");
 }
 
 void ChooseInFilePanel(const char* path)
 {
-	QString typed = QString::fromUtf8(path);
-	bool typedIn = OnHost<bool>(
-	    [typed] {
-		    QtOpenDialog* dialog = ShowingDialog();
-		    if (dialog == nullptr)
-			    return false;
-		    QLineEdit* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-		    if (edit == nullptr)
-			    return false;
-		    edit->setFocus();
-		    edit->clear();
-		    // Typed key by key, as a person does: the completion list of the
-		    // dialog follows the text and may take the keys.
-		    for (QChar character : typed) {
-			    QtKeyPress press{character.unicode(), Qt::NoModifier,
-			                     QString(character)};
-			    QWidget* receiver = QApplication::activePopupWidget();
-			    SendKeyEvent(receiver != nullptr ? receiver : edit,
-			                 QEvent::KeyPress, press, false);
-		    }
-		    // Return is posted: a dialog that refuses the path may answer
-		    // with a message box of its own, which runs its own loop.
-		    QWidget* receiver = QApplication::activePopupWidget();
-		    QCoreApplication::postEvent(receiver != nullptr ? receiver : edit,
-		                                new QKeyEvent(QEvent::KeyPress,
-		                                              Qt::Key_Return,
-		                                              Qt::NoModifier, "\r"));
-		    return true;
-	    },
-	    "ChooseInFilePanel");
-	if (!typedIn)
-		GiveUp("ChooseInFilePanel: no file panel is showing");
+	std::string typed = path;
+	if (!OnHost<bool>(
+	        [typed] { return TheHostTesting().TypeInFilePanel(typed); },
+	        "ChooseInFilePanel"))
+		Fail("ChooseInFilePanel: no file panel is showing");
 }
 
 void CancelFilePanel()
 {
-	bool cancelled = OnHost<bool>(
-	    [] {
-		    QtOpenDialog* dialog = ShowingDialog();
-		    if (dialog == nullptr)
-			    return false;
-		    dialog->reject();
-		    return true;
-	    },
-	    "CancelFilePanel");
-	if (!cancelled)
-		GiveUp("CancelFilePanel: no file panel is showing");
+	if (!OnHost<bool>([] { return TheHostTesting().CancelFilePanel(); },
+	                  "CancelFilePanel"))
+		Fail("CancelFilePanel: no file panel is showing");
 }
 
 int32 ShowingFilePanels()
 {
-	return OnHost<int32>(
-	    [] {
-		    int32 showing = 0;
-		    QtHost* host = QtHost::Instance();
-		    if (host == nullptr)
-			    return showing;
-		    for (QtOpenDialog* dialog : host->Dialogs()) {
-			    if (dialog->IsOnScreen())
-				    showing++;
-		    }
-		    return showing;
-	    },
-	    "ShowingFilePanels");
+	return OnHost<int32>([] { return TheHostTesting().ShowingFilePanels(); },
+	                     "ShowingFilePanels");
 }
 
 std::string TakeFilePanelMessage()
 {
-	std::string text;
+	std::optional<std::string> text;
 	PollUntil(
 	    [&] {
-		    return OnHost<bool>(
-		        [&] {
-			        QtOpenDialog* dialog = ShowingDialog();
-			        if (dialog == nullptr)
-				        return false;
-			        for (QMessageBox* box :
-			             dialog->findChildren<QMessageBox*>()) {
-				        if (box->isVisible()) {
-					        text = box->text().toStdString();
-					        box->accept();
-					        return true;
-				        }
-			        }
-			        return false;
-		        },
+		    text = OnHost<std::optional<std::string>>(
+		        [] { return TheHostTesting().TakeFilePanelMessage(); },
 		        "TakeFilePanelMessage");
+		    return text.has_value();
 	    },
 	    "TakeFilePanelMessage");
-	return text;
+	return *text;
 }
 
 int32 FilePanelMessages()
 {
-	return OnHost<int32>(
-	    [] {
-		    int32 shown = 0;
-		    QtOpenDialog* dialog = ShowingDialog();
-		    if (dialog == nullptr)
-			    return shown;
-		    for (QMessageBox* box : dialog->findChildren<QMessageBox*>()) {
-			    if (box->isVisible())
-				    shown++;
-		    }
-		    return shown;
-	    },
-	    "FilePanelMessages");
+	return OnHost<int32>([] { return TheHostTesting().FilePanelMessages(); },
+	                     "FilePanelMessages");
 }
 
 bool FilePanelLists(const char* folder, const char* name)
 {
-	QString folderPath = QString::fromUtf8(folder);
-	QString entryPath = folderPath + QLatin1Char('/') + QString::fromUtf8(name);
-	OnHost(
-	    [folderPath] {
-		    if (QtOpenDialog* dialog = ShowingDialog())
-			    dialog->setDirectory(folderPath);
-	    },
-	    "FilePanelLists");
+	std::string folderPath = folder;
+	std::string entryPath = folderPath + "/" + name;
+	OnHost([folderPath] { TheHostTesting().ShowFolderInFilePanel(folderPath); },
+	       "FilePanelLists");
 	std::optional<bool> listed;
 	PollUntil(
 	    [&] {
 		    listed = OnHost<std::optional<bool>>(
-		        [&]() -> std::optional<bool> {
-			        QtOpenDialog* dialog = ShowingDialog();
-			        if (dialog == nullptr)
-				        return std::nullopt;
-			        auto* model = dialog->findChild<QFileSystemModel*>();
-			        QAbstractProxyModel* proxy = dialog->proxyModel();
-			        QModelIndex entry = model->index(entryPath);
-			        // The model knows the entry once it has read the folder.
-			        if (!entry.isValid() || model->canFetchMore(entry.parent()))
-				        return std::nullopt;
-			        return proxy->mapFromSource(entry).isValid();
+		        [entryPath] {
+			        return TheHostTesting().FilePanelLists(entryPath);
 		        },
 		        "FilePanelLists");
 		    return listed.has_value();
@@ -651,50 +488,13 @@ bool FilePanelLists(const char* folder, const char* name)
 
 void TryChangingFilesInFilePanel(const char* name)
 {
-	QString entryName = QString::fromUtf8(name);
-	bool tried = OnHost<bool>(
-	    [entryName] {
-		    QtOpenDialog* dialog = ShowingDialog();
-		    if (dialog == nullptr)
-			    return false;
-		    dialog->selectFile(entryName);
-		    // Posted: a dialog that asks first asks in a loop of its own.
-		    for (const char* action : {"qt_delete_action", "qt_rename_action",
-		                               "qt_new_folder_action"}) {
-			    if (QAction* found = dialog->findChild<QAction*>(action))
-				    QMetaObject::invokeMethod(found, "trigger",
-				                              Qt::QueuedConnection);
-		    }
-		    if (auto* button =
-		            dialog->findChild<QToolButton*>("newFolderButton")) {
-			    QMetaObject::invokeMethod(button, "click",
-			                              Qt::QueuedConnection);
-		    }
-		    for (QAbstractItemView* list :
-		         dialog->findChildren<QAbstractItemView*>()) {
-			    if (list->isVisible()) {
-				    QCoreApplication::postEvent(
-				        list, new QKeyEvent(QEvent::KeyPress, Qt::Key_Delete,
-				                            Qt::NoModifier));
-			    }
-		    }
-		    return true;
-	    },
-	    "TryChangingFilesInFilePanel");
-	if (!tried)
-		GiveUp("TryChangingFilesInFilePanel: no file panel is showing");
-}
-
-void SetDefaultKeyDownObserver(
-    std::function<void(BView* view, const std::string& bytes)> observer)
-{
-	quilvex_platform::SetDefaultKeyDownObserver(std::move(observer));
-}
-
-void SetDefaultMessageObserver(
-    std::function<void(BView* view, const BMessage& message)> observer)
-{
-	quilvex_platform::SetDefaultMessageObserver(std::move(observer));
+	std::string entry = name;
+	if (!OnHost<bool>(
+	        [entry] {
+		        return TheHostTesting().TryChangingFilesInFilePanel(entry);
+	        },
+	        "TryChangingFilesInFilePanel"))
+		Fail("TryChangingFilesInFilePanel: no file panel is showing");
 }
 
 bool IsUpdatePending(BWindow* window)
@@ -712,12 +512,15 @@ int64 UpdateCount(BWindow* window)
 int64 TakeMostWaitingMessages(BWindow* window)
 {
 	std::shared_ptr<WindowCore> core = quilvex_platform::FindWindowCore(window);
-	return core != nullptr ? core->looper->queue.TakeMostWaiting() : 0;
+	return core != nullptr
+	           ? TheInstrumentation().TakeMostWaiting(core->looper->queue)
+	           : 0;
 }
 
 void SetPipelineListener(std::function<void(const PipelineMark& mark)> listener)
 {
-	quilvex_platform::SetPipelineListener(std::move(listener));
+	TheInstrumentation().SetListener(std::move(listener));
+	WatchTheLayer();
 }
 
 int64 WindowId(BWindow* window)

@@ -15,8 +15,6 @@
 #include <SupportDefs.h>
 
 class BApplication;
-class BMessage;
-class BView;
 class BWindow;
 
 namespace quilvex_testing {
@@ -42,14 +40,21 @@ struct AlertRecord
 	alert_type type = B_EMPTY_ALERT;
 };
 
-// Runs app->Run() in the calling thread on Qt's offscreen platform, and the
-// script in a second thread at the same time. Returns once Run has returned
+// Runs app->Run() in the calling thread on a display without a screen
+// (unless the environment chose one), and the script in a second thread at
+// the same time. Returns once Run has returned
 // and the script has ended; the script is expected to make the application
 // quit (for instance by closing its window).
 void RunApplication(BApplication* app, const std::function<void()>& script);
 
 // The rest is for scripts: each call waits for the host where it must, and
-// gives up with a test failure after a generous timeout instead of hanging.
+// gives up with a failure after a generous timeout instead of hanging.
+
+// Where failures go: standard error, unless a reporter is set (the tests set
+// one that fails the running test). Any thread.
+void SetFailureReporter(std::function<void(const std::string& what)> reporter);
+// Reports the failure and ends the script.
+[[noreturn]] void Fail(const std::string& what);
 
 // Waits until a window with the title is on screen with a presented frame.
 BWindow* WaitForWindow(const char* title);
@@ -101,27 +106,18 @@ bool FilePanelLists(const char* folder, const char* name);
 // actions, the Delete key in the list, and the new-folder button.
 void TryChangingFilesInFilePanel(const char* name);
 
-// Observers of the default hooks that a view hands on what it does not
-// handle; pass an empty function to remove one. They run in the thread that
-// called the hook.
-void SetDefaultKeyDownObserver(
-    std::function<void(BView* view, const std::string& bytes)> observer);
-void SetDefaultMessageObserver(
-    std::function<void(BView* view, const BMessage& message)> observer);
-
 // Whether an update of the window is queued, and how many updates have run.
 // These need no running host.
 bool IsUpdatePending(BWindow* window);
 int64 UpdateCount(BWindow* window);
 
-// The most messages that waited at once in the window's queue since the
-// last call (or since the window's start); the count starts again from those
-// waiting now.
+// The most messages that waited at once in the window's queue, as counted
+// at each post, since the last call (or since the application began to run).
 int64 TakeMostWaitingMessages(BWindow* window);
 
 // The listener runs in the thread that marks the stage, under a lock that
 // every mark takes, so it must be short; pass an empty function to remove
-// it. Without a listener the marks cost one load each.
+// it.
 void SetPipelineListener(
     std::function<void(const PipelineMark& mark)> listener);
 int64 WindowId(BWindow* window);

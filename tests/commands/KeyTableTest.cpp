@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "DefaultHookWatcher.h"
 #include "PlatformTesting.h"
 #include "QuilvexApp.h"
 #include "QuilvexView.h"
@@ -26,8 +28,8 @@ protected:
 		fWindow = new QuilvexWindow();
 		fView = new QuilvexView(fWindow->Bounds());
 		fWindow->AddChild(fView);
-		quilvex_testing::SetDefaultKeyDownObserver(
-		    [this](BView* view, const std::string& bytes) {
+		fWatcher = std::make_unique<quilvex_testing::DefaultHookWatcher>(
+		    fView, [this](BView* view, const std::string& bytes) {
 			    EXPECT_EQ(view, fView);
 			    fPassedOn.push_back(bytes);
 		    });
@@ -35,7 +37,6 @@ protected:
 
 	void TearDown() override
 	{
-		quilvex_testing::SetDefaultKeyDownObserver({});
 		fWindow->Quit();
 		ResetViewingParameters();
 	}
@@ -50,6 +51,7 @@ protected:
 	QuilvexApp fApp;
 	QuilvexWindow* fWindow = nullptr;
 	QuilvexView* fView = nullptr;
+	std::unique_ptr<quilvex_testing::DefaultHookWatcher> fWatcher;
 	std::vector<std::string> fPassedOn;
 };
 

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <Message.h>
+#include <Window.h>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
+#include "DefaultHookWatcher.h"
+#include "QuilvexView.h"
 #include "SpecialFiles.h"
 #include "TemporaryFolder.h"
 #include "TestFiles.h"
@@ -292,11 +296,14 @@ TEST_F(FileStatesTest, OnlyTheFilePanelsMessageOpensAFile)
 {
 	std::string path = MakeFile("other.raw", 100000, 9);
 	std::vector<uint32> passedOn;
-	quilvex_testing::SetDefaultMessageObserver(
-	    [&](BView*, const BMessage& message) {
-		    passedOn.push_back(message.what);
-	    });
+	std::unique_ptr<quilvex_testing::DefaultHookWatcher> watcher;
 	RunViewer([&](ViewerSession& viewer) {
+		viewer.Window()->Lock();
+		watcher = std::make_unique<quilvex_testing::DefaultHookWatcher>(
+		    viewer.View(), nullptr, [&](BView*, const BMessage& message) {
+			    passedOn.push_back(message.what);
+		    });
+		viewer.Window()->Unlock();
 		entry_ref ref;
 		ASSERT_EQ(get_ref_for_path(path.c_str(), &ref), B_OK);
 		BMessage message('OTHR');
@@ -311,7 +318,6 @@ TEST_F(FileStatesTest, OnlyTheFilePanelsMessageOpensAFile)
 		quilvex_testing::WaitUntilIdle(viewer.Window());
 		EXPECT_FALSE(viewer.State().fileOpen);
 	});
-	quilvex_testing::SetDefaultMessageObserver({});
 	EXPECT_EQ(passedOn, std::vector<uint32>{'OTHR'});
 }
 

@@ -6,8 +6,11 @@
 
 #include <Messenger.h>
 
+#include <memory>
 #include <mutex>
+#include <vector>
 
+#include "DefaultHookWatcher.h"
 #include "TestApplication.h"
 
 namespace {
@@ -49,6 +52,10 @@ struct TwoViews
 	RecordingView* left = nullptr;
 	// Draws nothing and handles nothing of its own: it has the default hooks.
 	BView* plain = nullptr;
+	// What each view's default hooks hand on, watched from the start.
+	std::vector<std::unique_ptr<quilvex_testing::DefaultHookWatcher>> watchers;
+	quilvex_testing::DefaultHookWatcher::KeyObserver onKey;
+	quilvex_testing::DefaultHookWatcher::MessageObserver onMessage;
 };
 
 void ShowTwoViews(TwoViews* views)
@@ -59,12 +66,17 @@ void ShowTwoViews(TwoViews* views)
 	    new BView(BRect(320, 0, 640, 370), "plain", B_FOLLOW_ALL_SIDES, 0);
 	window->AddChild(views->left);
 	window->AddChild(views->plain);
+	for (BView* view : {static_cast<BView*>(views->left), views->plain}) {
+		views->watchers.push_back(
+		    std::make_unique<quilvex_testing::DefaultHookWatcher>(
+		        view, views->onKey, views->onMessage));
+	}
 	window->Show();
 }
 
-void RunWithTwoViews(const std::function<void(BWindow*, TwoViews&)>& script)
+void RunWithTwoViews(const std::function<void(BWindow*, TwoViews&)>& script,
+                     TwoViews views = {})
 {
-	TwoViews views;
 	TestApplication app([&] { ShowTwoViews(&views); });
 	RunOnTestWindow(app, [&](BWindow* window) { script(window, views); });
 }
@@ -91,48 +103,48 @@ TEST(WindowTest, KeysGoToTheFocusViewAndUnhandledOnesToTheDefaults)
 	std::mutex mutex;
 	std::vector<std::pair<BView*, std::string>> defaultKeys;
 	std::vector<std::pair<BView*, uint32>> defaultMessages;
-	quilvex_testing::SetDefaultKeyDownObserver(
-	    [&](BView* view, const std::string& bytes) {
-		    std::lock_guard<std::mutex> guard(mutex);
-		    defaultKeys.emplace_back(view, bytes);
-	    });
-	quilvex_testing::SetDefaultMessageObserver(
-	    [&](BView* view, const BMessage& message) {
-		    std::lock_guard<std::mutex> guard(mutex);
-		    defaultMessages.emplace_back(view, message.what);
-	    });
-
-	RunWithTwoViews([&](BWindow* window, TwoViews& views) {
-		// Without a focus view the keys go nowhere.
-		quilvex_testing::SendKey(window, "a");
-		quilvex_testing::WaitUntilIdle(window);
-		window->Lock();
-		views.left->MakeFocus(true);
-		EXPECT_TRUE(views.left->IsFocus());
-		window->Unlock();
-		quilvex_testing::SendKey(window, "b");
-		quilvex_testing::WaitUntilIdle(window);
-		window->Lock();
-		views.plain->MakeFocus(true);
-		EXPECT_FALSE(views.left->IsFocus());
-		window->Unlock();
-		quilvex_testing::SendKey(window, "c");
-		BMessenger(views.plain).SendMessage('unkn');
-		BMessenger(views.left).SendMessage('unk2');
-		quilvex_testing::WaitUntilIdle(window);
-
-		std::vector<std::string> leftKeys = {"b"};
-		EXPECT_EQ(Locked(window, [&] { return views.left->keys; }), leftKeys);
+	TwoViews watched;
+	watched.onKey = [&](BView* view, const std::string& bytes) {
 		std::lock_guard<std::mutex> guard(mutex);
-		std::vector<std::pair<BView*, std::string>> expectedKeys = {
-		    {views.plain, "c"}};
-		EXPECT_EQ(defaultKeys, expectedKeys);
-		std::vector<std::pair<BView*, uint32>> expectedMessages = {
-		    {views.plain, 'unkn'}, {views.left, 'unk2'}};
-		EXPECT_EQ(defaultMessages, expectedMessages);
-	});
-	quilvex_testing::SetDefaultKeyDownObserver(nullptr);
-	quilvex_testing::SetDefaultMessageObserver(nullptr);
+		defaultKeys.emplace_back(view, bytes);
+	};
+	watched.onMessage = [&](BView* view, const BMessage& message) {
+		std::lock_guard<std::mutex> guard(mutex);
+		defaultMessages.emplace_back(view, message.what);
+	};
+
+	RunWithTwoViews(
+	    [&](BWindow* window, TwoViews& views) {
+		    // Without a focus view the keys go nowhere.
+		    quilvex_testing::SendKey(window, "a");
+		    quilvex_testing::WaitUntilIdle(window);
+		    window->Lock();
+		    views.left->MakeFocus(true);
+		    EXPECT_TRUE(views.left->IsFocus());
+		    window->Unlock();
+		    quilvex_testing::SendKey(window, "b");
+		    quilvex_testing::WaitUntilIdle(window);
+		    window->Lock();
+		    views.plain->MakeFocus(true);
+		    EXPECT_FALSE(views.left->IsFocus());
+		    window->Unlock();
+		    quilvex_testing::SendKey(window, "c");
+		    BMessenger(views.plain).SendMessage('unkn');
+		    BMessenger(views.left).SendMessage('unk2');
+		    quilvex_testing::WaitUntilIdle(window);
+
+		    std::vector<std::string> leftKeys = {"b"};
+		    EXPECT_EQ(Locked(window, [&] { return views.left->keys; }),
+		              leftKeys);
+		    std::lock_guard<std::mutex> guard(mutex);
+		    std::vector<std::pair<BView*, std::string>> expectedKeys = {
+		        {views.plain, "c"}};
+		    EXPECT_EQ(defaultKeys, expectedKeys);
+		    std::vector<std::pair<BView*, uint32>> expectedMessages = {
+		        {views.plain, 'unkn'}, {views.left, 'unk2'}};
+		    EXPECT_EQ(defaultMessages, expectedMessages);
+	    },
+	    std::move(watched));
 }
 
 } // namespace

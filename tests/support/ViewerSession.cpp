@@ -7,7 +7,6 @@
 #include <Messenger.h>
 #include <Window.h>
 #include <cstdio>
-#include <gtest/gtest.h>
 
 #include "DataFileStream.h"
 #include "QuilvexApp.h"
@@ -42,7 +41,8 @@ ViewerState ViewerSession::State()
 void ViewerSession::SendRef(const std::string& path)
 {
 	entry_ref ref;
-	ASSERT_EQ(get_ref_for_path(path.c_str(), &ref), B_OK) << path;
+	if (get_ref_for_path(path.c_str(), &ref) != B_OK)
+		quilvex_testing::Fail("SendRef: no entry_ref for " + path);
 	BMessage message(B_REFS_RECEIVED);
 	message.AddRef("refs", &ref);
 	Send(message);
@@ -51,7 +51,8 @@ void ViewerSession::SendRef(const std::string& path)
 void ViewerSession::Send(BMessage& message)
 {
 	BMessenger messenger(fView, nullptr, nullptr);
-	ASSERT_EQ(messenger.SendMessage(&message), B_OK);
+	if (messenger.SendMessage(&message) != B_OK)
+		quilvex_testing::Fail("Send: the view takes no message");
 }
 
 void ViewerSession::Choose(const std::string& path)

@@ -1,0 +1,20 @@
+// Where no display shows the frames, as on Qt's offscreen platform, the
+// frame that the host has taken is what the window shows: nothing is
+// painted or sent anywhere.
+#ifndef QUILVEX_PLATFORM_OFFSCREEN_PRESENTER_H
+#define QUILVEX_PLATFORM_OFFSCREEN_PRESENTER_H
+
+#include "FramePresenter.h"
+
+namespace quilvex_platform {
+
+class OffscreenPresenter : public FramePresenter
+{
+public:
+	void Show(const FrameBuffer*, int32, int32) override {}
+	void Flush() override {}
+};
+
+} // namespace quilvex_platform
+
+#endif // QUILVEX_PLATFORM_OFFSCREEN_PRESENTER_H

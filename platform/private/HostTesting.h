@@ -1,0 +1,79 @@
+// What the testing seam asks of the host: to run calls in its thread, to
+// deliver input to native windows as the display would, and to read and
+// answer what the host shows of its own (alerts and file panels' dialogs).
+// The host implements it in a file of its own that only the seam links.
+#ifndef QUILVEX_PLATFORM_HOST_TESTING_H
+#define QUILVEX_PLATFORM_HOST_TESTING_H
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <Point.h>
+#include <SupportDefs.h>
+
+namespace quilvex_platform {
+
+struct AlertRequest;
+class FramePresenter;
+
+class HostTesting
+{
+public:
+	// Before the host starts: a display without a screen, unless the
+	// environment chose one.
+	virtual void ChooseHeadlessDisplay() = 0;
+	// Any thread: runs the call in the host's thread after the calls posted
+	// before it; dropped while no host runs.
+	virtual void Post(std::function<void()> call) = 0;
+	// Any thread: whether SendKey() knows the key's name.
+	virtual bool IsKeyName(const std::string& key) const = 0;
+
+	// The rest runs in the host's thread. Windows are named by their cores'
+	// numbers; a call on a window tells whether it has a native window.
+	virtual bool IsShowing(int64 window) const = 0;
+	virtual bool SendKey(int64 window, const std::string& key, uint32 modifiers,
+	                     bool autoRepeat) = 0;
+	virtual bool SendMouseDown(int64 window, BPoint where, uint32 buttons) = 0;
+	virtual bool Resize(int64 window, int32 width, int32 height) = 0;
+	virtual bool Close(int64 window) = 0;
+
+	// The alert shown last that still shows; null when none does.
+	virtual std::shared_ptr<const AlertRequest> ShowingAlert() const = 0;
+	// False when no showing alert has the button.
+	virtual bool PressAlertButton(int32 index) = 0;
+	virtual int32 ShowingAlerts() const = 0;
+
+	// Calls on the showing dialog tell whether one shows.
+	virtual bool IsFilePanelShowing() const = 0;
+	virtual bool TypeInFilePanel(const std::string& path) = 0;
+	virtual bool CancelFilePanel() = 0;
+	virtual int32 ShowingFilePanels() const = 0;
+	// Closes the showing dialog's own message and returns its text; nothing
+	// while it shows none.
+	virtual std::optional<std::string> TakeFilePanelMessage() = 0;
+	virtual int32 FilePanelMessages() const = 0;
+	virtual void ShowFolderInFilePanel(const std::string& folder) = 0;
+	// Whether the showing dialog lists the entry; nothing until it has read
+	// the entry's folder.
+	virtual std::optional<bool>
+	FilePanelLists(const std::string& entryPath) const = 0;
+	virtual bool TryChangingFilesInFilePanel(const std::string& name) = 0;
+
+	// The instrumentation's calls for the host, as it defines them.
+	virtual bool
+	ChooseFramePresenter(std::unique_ptr<FramePresenter>& presenter) = 0;
+	virtual void LayFramesMissingFromScreen(uint32* pixels, int32 width,
+	                                        int32 height, int32 bytesPerRow,
+	                                        int32 left, int32 top) = 0;
+
+protected:
+	~HostTesting() = default;
+};
+
+HostTesting& TheHostTesting();
+
+} // namespace quilvex_platform
+
+#endif // QUILVEX_PLATFORM_HOST_TESTING_H
