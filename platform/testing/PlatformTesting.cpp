@@ -86,6 +86,14 @@ public:
 		fListener = std::move(listener);
 	}
 
+	// The queues of an application that ran before are gone, and a new one
+	// may have the address of an old one.
+	void ForgetQueues()
+	{
+		std::lock_guard<std::mutex> guard(fQueuesMutex);
+		fMostWaiting.clear();
+	}
+
 	int64 TakeMostWaiting(const MessageQueue& queue)
 	{
 		std::lock_guard<std::mutex> guard(fQueuesMutex);
@@ -224,6 +232,7 @@ void Fail(const std::string& what)
 void RunApplication(BApplication* app, const std::function<void()>& script)
 {
 	TheHostTesting().ChooseHeadlessDisplay();
+	TheInstrumentation().ForgetQueues();
 	WatchTheLayer();
 
 	std::mutex mutex;

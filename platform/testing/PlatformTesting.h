@@ -42,9 +42,9 @@ struct AlertRecord
 
 // Runs app->Run() in the calling thread on a display without a screen
 // (unless the environment chose one), and the script in a second thread at
-// the same time. Returns once Run has returned
-// and the script has ended; the script is expected to make the application
-// quit (for instance by closing its window).
+// the same time. Returns once Run has returned and the script has ended; the
+// script is expected to make the application quit (for instance by closing
+// its window).
 void RunApplication(BApplication* app, const std::function<void()>& script);
 
 // The rest is for scripts: each call waits for the host where it must, and
