@@ -38,14 +38,9 @@ ALLOWED = {
     "program": {"kit header", "program"},
 }
 
-# A source and a part that it includes against the rules today, on their way
-# out; each must still be so, so that the list only shrinks.
-KNOWN_BREAKS = {
-    ("platform/private/PipelineProbes.h", "testing"),
-    ("platform/testing/PlatformTesting.cpp", "Qt"),
-    ("platform/testing/PlatformTesting.cpp", "host"),
-    ("platform/testing/PlatformTesting.cpp", "GoogleTest"),
-}
+# A source and a part that it includes against the rules, on its way out;
+# each must still be so, so that the list only shrinks. None is left.
+KNOWN_BREAKS = set()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_ENDINGS = (".h", ".cpp")
