@@ -74,11 +74,17 @@ void ShowTwoViews(TwoViews* views)
 	window->Show();
 }
 
-void RunWithTwoViews(const std::function<void(BWindow*, TwoViews&)>& script,
-                     TwoViews views = {})
+// The views come with the observers of their default hooks.
+void RunWithTwoViews(TwoViews views,
+                     const std::function<void(BWindow*, TwoViews&)>& script)
 {
 	TestApplication app([&] { ShowTwoViews(&views); });
 	RunOnTestWindow(app, [&](BWindow* window) { script(window, views); });
+}
+
+void RunWithTwoViews(const std::function<void(BWindow*, TwoViews&)>& script)
+{
+	RunWithTwoViews(TwoViews(), script);
 }
 
 TEST(WindowTest, ClickGoesToTheViewUnderItInItsCoordinates)
@@ -113,38 +119,35 @@ TEST(WindowTest, KeysGoToTheFocusViewAndUnhandledOnesToTheDefaults)
 		defaultMessages.emplace_back(view, message.what);
 	};
 
-	RunWithTwoViews(
-	    [&](BWindow* window, TwoViews& views) {
-		    // Without a focus view the keys go nowhere.
-		    quilvex_testing::SendKey(window, "a");
-		    quilvex_testing::WaitUntilIdle(window);
-		    window->Lock();
-		    views.left->MakeFocus(true);
-		    EXPECT_TRUE(views.left->IsFocus());
-		    window->Unlock();
-		    quilvex_testing::SendKey(window, "b");
-		    quilvex_testing::WaitUntilIdle(window);
-		    window->Lock();
-		    views.plain->MakeFocus(true);
-		    EXPECT_FALSE(views.left->IsFocus());
-		    window->Unlock();
-		    quilvex_testing::SendKey(window, "c");
-		    BMessenger(views.plain).SendMessage('unkn');
-		    BMessenger(views.left).SendMessage('unk2');
-		    quilvex_testing::WaitUntilIdle(window);
+	RunWithTwoViews(std::move(watched), [&](BWindow* window, TwoViews& views) {
+		// Without a focus view the keys go nowhere.
+		quilvex_testing::SendKey(window, "a");
+		quilvex_testing::WaitUntilIdle(window);
+		window->Lock();
+		views.left->MakeFocus(true);
+		EXPECT_TRUE(views.left->IsFocus());
+		window->Unlock();
+		quilvex_testing::SendKey(window, "b");
+		quilvex_testing::WaitUntilIdle(window);
+		window->Lock();
+		views.plain->MakeFocus(true);
+		EXPECT_FALSE(views.left->IsFocus());
+		window->Unlock();
+		quilvex_testing::SendKey(window, "c");
+		BMessenger(views.plain).SendMessage('unkn');
+		BMessenger(views.left).SendMessage('unk2');
+		quilvex_testing::WaitUntilIdle(window);
 
-		    std::vector<std::string> leftKeys = {"b"};
-		    EXPECT_EQ(Locked(window, [&] { return views.left->keys; }),
-		              leftKeys);
-		    std::lock_guard<std::mutex> guard(mutex);
-		    std::vector<std::pair<BView*, std::string>> expectedKeys = {
-		        {views.plain, "c"}};
-		    EXPECT_EQ(defaultKeys, expectedKeys);
-		    std::vector<std::pair<BView*, uint32>> expectedMessages = {
-		        {views.plain, 'unkn'}, {views.left, 'unk2'}};
-		    EXPECT_EQ(defaultMessages, expectedMessages);
-	    },
-	    std::move(watched));
+		std::vector<std::string> leftKeys = {"b"};
+		EXPECT_EQ(Locked(window, [&] { return views.left->keys; }), leftKeys);
+		std::lock_guard<std::mutex> guard(mutex);
+		std::vector<std::pair<BView*, std::string>> expectedKeys = {
+		    {views.plain, "c"}};
+		EXPECT_EQ(defaultKeys, expectedKeys);
+		std::vector<std::pair<BView*, uint32>> expectedMessages = {
+		    {views.plain, 'unkn'}, {views.left, 'unk2'}};
+		EXPECT_EQ(defaultMessages, expectedMessages);
+	});
 }
 
 } // namespace
