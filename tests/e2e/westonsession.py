@@ -157,10 +157,7 @@ class WestonSession(XSession):
         return self.window
 
     def _viewer_window(self):
-        if self.process.poll() is not None:
-            raise Failure("the viewer ended with status %d before its window "
-                          "showed: %s" % (self.process.returncode,
-                                          self.viewer_errors()))
+        self._stop_if_viewer_ended()
         return find_help_screen(self.screenshot(), self.scale)
 
     def windows(self, name):

@@ -249,12 +249,15 @@ class XSession:
         return self.window
 
     def _viewer_window(self):
+        self._stop_if_viewer_ended()
+        found = self.windows("^Quilvex$")
+        return found[0] if found else None
+
+    def _stop_if_viewer_ended(self):
         if self.process.poll() is not None:
             raise Failure("the viewer ended with status %d before its window "
                           "showed: %s" % (self.process.returncode,
                                           self.viewer_errors()))
-        found = self.windows("^Quilvex$")
-        return found[0] if found else None
 
     def windows(self, name):
         result = self.run("xdotool", "search", "--onlyvisible", "--name",

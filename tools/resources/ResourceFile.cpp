@@ -55,9 +55,13 @@ private:
 	int fDescriptor;
 };
 
+// The whole file behind a descriptor just opened, or why it could not be
+// opened or read.
 ResourceResult ReadAll(const FileDescriptor& file, const std::string& path,
                        std::vector<uint8_t>* bytes)
 {
+	if (file.Get() < 0)
+		return FileError("open", path);
 	struct stat status;
 	if (fstat(file.Get(), &status) != 0)
 		return FileError("examine", path);
@@ -136,8 +140,6 @@ ResourceResult ParseFile(const std::vector<uint8_t>& bytes,
 ResourceResult ReadResourceFile(const std::string& path, ResourceFile* file)
 {
 	FileDescriptor descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-	if (descriptor.Get() < 0)
-		return FileError("open", path);
 	std::vector<uint8_t> bytes;
 	ResourceResult result = ReadAll(descriptor, path, &bytes);
 	if (!result.IsOk())
@@ -148,8 +150,6 @@ ResourceResult ReadResourceFile(const std::string& path, ResourceFile* file)
 ResourceResult WriteExecutableTypeBlock(const std::string& path)
 {
 	FileDescriptor descriptor(open(path.c_str(), O_RDWR | O_CLOEXEC));
-	if (descriptor.Get() < 0)
-		return FileError("open", path);
 	std::vector<uint8_t> bytes;
 	ResourceResult result = ReadAll(descriptor, path, &bytes);
 	if (!result.IsOk())
