@@ -1,5 +1,6 @@
 // The choice of presentation. On X the server copies each frame from
-// memory shared with it; whoever watches the layer may choose otherwise.
+// memory shared with it, and a Wayland compositor reads it from there;
+// whoever watches the layer may choose otherwise.
 #include "FramePresenter.h"
 
 #include <QWidget>
@@ -7,18 +8,21 @@
 #include "FrameBuffer.h"
 #include "HostFrameMemory.h"
 #include "Instrumentation.h"
+#include "WaylandShmPresenter.h"
 #include "XShmPresenter.h"
 
 namespace quilvex_platform {
 
 void ChooseFramePresentation()
 {
-	ShareFrameMemory(XShmPresenter::Connect());
+	ShareFrameMemory(XShmPresenter::Connect() ||
+	                 WaylandShmPresenter::Connect());
 }
 
 void EndFramePresentation()
 {
 	XShmPresenter::Disconnect();
+	WaylandShmPresenter::Disconnect();
 	ShareFrameMemory(false);
 }
 
@@ -32,7 +36,10 @@ std::unique_ptr<FramePresenter> MakeFramePresenter(QWidget& window)
 	// A scaled display needs the frame scaled, which Qt does.
 	if (window.devicePixelRatioF() != 1)
 		return nullptr;
-	return XShmPresenter::Make(window);
+	presenter = XShmPresenter::Make(window);
+	if (presenter != nullptr)
+		return presenter;
+	return WaylandShmPresenter::Make(window);
 }
 
 } // namespace quilvex_platform

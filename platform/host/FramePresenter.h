@@ -28,6 +28,9 @@ public:
 	                  int32 windowHeight) = 0;
 	// Sends what Show() asked to the display.
 	virtual void Flush() = 0;
+	// Whether Qt still paints the window beneath what Show() shows: Qt's
+	// painting is then what a picture of the window holds.
+	virtual bool ShowsOverQtPainting() const { return false; }
 };
 
 // The host's thread, once the display is open and before any window is

@@ -1,8 +1,9 @@
 // The native window. It shows the shown frame as it stands, one frame pixel
 // to one logical pixel, and never asks the window to draw: exposing it only
 // shows the frame again. Where the display reads frames from their memory
-// the frame goes there as it is; elsewhere Qt paints it, without smoothing
-// when the display scales.
+// the frame goes there as it is (on Wayland over Qt's painting, which only
+// exposing and resizing ask for); elsewhere Qt paints it, without
+// smoothing when the display scales.
 #include "QtWindow.h"
 
 #include <QCloseEvent>
@@ -75,7 +76,7 @@ QtWindow::QtWindow(std::shared_ptr<WindowCore> core, BRect frame)
 	fReportedSize = QSize(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
 	setGeometry(QRect(QPoint(left, top), fReportedSize));
 	fPresenter = MakeFramePresenter(*this);
-	if (fPresenter != nullptr)
+	if (_PresenterAlone())
 		setAttribute(Qt::WA_PaintOnScreen);
 }
 
@@ -128,7 +129,7 @@ bool QtWindow::event(QEvent* event)
 
 QPaintEngine* QtWindow::paintEngine() const
 {
-	return fPresenter != nullptr ? nullptr : QWidget::paintEngine();
+	return _PresenterAlone() ? nullptr : QWidget::paintEngine();
 }
 
 void QtWindow::paintEvent(QPaintEvent*)
@@ -138,7 +139,8 @@ void QtWindow::paintEvent(QPaintEvent*)
 			fPresenter->Show(shown, width(), height());
 		});
 		fPresenter->Flush();
-		return;
+		if (_PresenterAlone())
+			return;
 	}
 	QPainter painter(this);
 	QRect shownRect;
@@ -159,6 +161,11 @@ void QtWindow::paintEvent(QPaintEvent*)
 	});
 	painter.end();
 	MarkPipeline(PipelineStage::kPaintEnded, fCore->id, _ShownSequence());
+}
+
+bool QtWindow::_PresenterAlone() const
+{
+	return fPresenter != nullptr && !fPresenter->ShowsOverQtPainting();
 }
 
 int64 QtWindow::_ShownSequence() const

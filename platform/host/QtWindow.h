@@ -39,6 +39,8 @@ protected:
 	bool focusNextPrevChild(bool next) override;
 
 private:
+	// Whether the presenter shows the frame with no painting of Qt's.
+	bool _PresenterAlone() const;
 	// The number of the frame shown, 0 before the first.
 	int64 _ShownSequence() const;
 
