@@ -282,7 +282,8 @@ void XShmPresenter::Show(const FrameBuffer* frame, int32 windowWidth,
 		if (Segment* segment = AttachedSegment(fConnection, *frame)) {
 			xcb_shm_put_image(fConnection, fWindow, fWhite, frame->width,
 			                  frame->height, 0, 0, width, height, 0, 0, fDepth,
-			                  XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment->Id(), 0);
+			                  XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment->Id(),
+			                  static_cast<uint32>(frame->Offset()));
 			segment->ExpectRead(fConnection, xcb_get_input_focus(fConnection));
 		} else {
 			_PutRows(*frame, height);

@@ -1,13 +1,18 @@
-// The bitmap's pixel memory comes straight from the kernel, so that deleting
-// a bitmap gives its memory back at once, and a page that cannot be read or
-// written follows the last row, so that a write past the end faults instead
-// of corrupting a neighbour.
+// The bitmap's pixel memory is frame memory that the host makes, straight
+// from the kernel, so that deleting a bitmap gives its memory back at once
+// and a window can hand the bitmap to the display as its frame; a page that
+// cannot be read or written follows the last row, so that a write past the
+// end faults instead of corrupting a neighbour.
 #include <Bitmap.h>
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include "BitmapLoan.h"
+#include "Host.h"
 
 namespace {
 
@@ -32,17 +37,12 @@ size_t MappingLength(size_t bitsLength)
 	return RoundUp(RoundUp(bitsLength, kRowAlignment), PageSize()) + PageSize();
 }
 
-uint8* MappingStart(uint8* bits, size_t bitsLength)
-{
-	size_t dataPages = MappingLength(bitsLength) - PageSize();
-	return bits - (dataPages - RoundUp(bitsLength, kRowAlignment));
-}
-
 } // namespace
 
 BBitmap::BBitmap(BRect bounds, color_space space, bool acceptsViews,
                  bool needsContiguous)
-    : fBounds(bounds), fBits(nullptr), fBitsLength(0), fBytesPerRow(0)
+    : fBounds(bounds), fLoan(nullptr), fBits(nullptr), fBitsLength(0),
+      fBytesPerRow(0)
 {
 	if (space != B_RGB32 || acceptsViews || needsContiguous)
 		return;
@@ -59,19 +59,16 @@ BBitmap::BBitmap(BRect bounds, color_space space, bool acceptsViews,
 	size_t bytesPerRow = static_cast<size_t>(columns) * 4;
 	size_t bitsLength = static_cast<size_t>(length);
 	size_t mappingLength = MappingLength(bitsLength);
-	void* mapping = mmap(nullptr, mappingLength, PROT_READ | PROT_WRITE,
-	                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-	if (mapping == MAP_FAILED)
+	std::shared_ptr<quilvex_platform::FrameMemory> memory =
+	    quilvex_platform::HostMakeFrameMemory(mappingLength);
+	if (memory == nullptr)
 		return;
-	// A whole-view bitmap spans thousands of small pages; on large pages the
-	// decode and the copy into the window's frame miss the TLB far less.
-	madvise(mapping, mappingLength, MADV_HUGEPAGE);
-	uint8* guard = static_cast<uint8*>(mapping) + mappingLength - PageSize();
-	if (mprotect(guard, PageSize(), PROT_NONE) != 0) {
-		munmap(mapping, mappingLength);
+	uint8* guard =
+	    static_cast<uint8*>(memory->Bytes()) + mappingLength - PageSize();
+	if (mprotect(guard, PageSize(), PROT_NONE) != 0)
 		return;
-	}
 
+	fLoan = new quilvex_platform::BitmapLoan(std::move(memory));
 	fBits = guard - RoundUp(bitsLength, kRowAlignment);
 	fBitsLength = static_cast<int32>(bitsLength);
 	fBytesPerRow = static_cast<int32>(bytesPerRow);
@@ -79,10 +76,8 @@ BBitmap::BBitmap(BRect bounds, color_space space, bool acceptsViews,
 
 BBitmap::~BBitmap()
 {
-	if (fBits != nullptr) {
-		munmap(MappingStart(fBits, static_cast<size_t>(fBitsLength)),
-		       MappingLength(static_cast<size_t>(fBitsLength)));
-	}
+	// A window that shows the memory keeps it until its next frame.
+	delete fLoan;
 }
 
 status_t BBitmap::InitCheck() const
@@ -102,6 +97,8 @@ BRect BBitmap::Bounds() const
 
 void* BBitmap::Bits() const
 {
+	if (fLoan != nullptr)
+		fLoan->TakeBack();
 	return fBits;
 }
 

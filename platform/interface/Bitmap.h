@@ -5,6 +5,10 @@
 #include <GraphicsDefs.h>
 #include <Rect.h>
 
+namespace quilvex_platform {
+class BitmapLoan;
+} // namespace quilvex_platform
+
 class BBitmap
 {
 public:
@@ -23,12 +27,19 @@ public:
 	bool IsValid() const;
 
 	BRect Bounds() const;
+	// The program writes the bitmap only through what this returns, and
+	// only after asking for it, so that a window that shows the bitmap's
+	// memory in place of a copy has stopped showing it by then.
 	void* Bits() const;
 	int32 BitsLength() const;
 	int32 BytesPerRow() const;
 
 private:
+	friend class quilvex_platform::BitmapLoan;
+
 	BRect fBounds;
+	// Null when the memory cannot be had.
+	quilvex_platform::BitmapLoan* fLoan;
 	uint8* fBits;
 	int32 fBitsLength;
 	int32 fBytesPerRow;

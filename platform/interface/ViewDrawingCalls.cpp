@@ -5,6 +5,7 @@
 #include <Bitmap.h>
 #include <Window.h>
 
+#include "BitmapLoan.h"
 #include "FramePainting.h"
 #include "Host.h"
 #include "Instrumentation.h"
@@ -94,23 +95,32 @@ void BView::DrawString(const char* string, const escapement_delta* delta)
 
 void BView::DrawBitmap(const BBitmap* bitmap)
 {
-	FrameBuffer* frame = WindowState::DrawingFrame(this, "BView::DrawBitmap()");
-	if (frame == nullptr || bitmap == nullptr || !bitmap->IsValid())
+	WindowState* window =
+	    WindowState::DrawingWindow(this, "BView::DrawBitmap()");
+	if (bitmap == nullptr || !bitmap->IsValid())
 		return;
 	// The frame being drawn is the one after the window's last update.
-	const quilvex_platform::WindowCore& core =
-	    *WindowState::Of(fViewState->window)->core;
+	const quilvex_platform::WindowCore& core = *window->core;
 	int64 sequence = core.updateCount + 1;
 	quilvex_platform::MarkPipeline(
 	    quilvex_platform::PipelineStage::kDrawBitmapStarted, core.id, sequence);
 	int32 bytesPerRow = bitmap->BytesPerRow();
+	int32 width = bytesPerRow / 4;
+	int32 height = bitmap->BitsLength() / bytesPerRow;
 	quilvex_platform::PixelRect corner = quilvex_platform::CoveredPixels(
 	    BRect(fViewState->pen.x + fViewState->frame.left,
 	          fViewState->pen.y + fViewState->frame.top, 0, 0));
-	quilvex_platform::CopyPixels(
-	    *frame, ViewClip(*fViewState), corner.left, corner.top,
-	    static_cast<const uint8*>(bitmap->Bits()), bytesPerRow, bytesPerRow / 4,
-	    bitmap->BitsLength() / bytesPerRow);
+	// Read here without taking a loan of the bitmap back from the host.
+	const uint8* bits = quilvex_platform::BitmapLoan::PixelsOf(*bitmap);
+	if (!window->LendBitmap(quilvex_platform::BitmapLoan::Of(*bitmap), bits,
+	                        width, height, ViewClip(*fViewState), corner.left,
+	                        corner.top)) {
+		if (FrameBuffer* frame = window->DrawingTarget()) {
+			quilvex_platform::CopyPixels(*frame, ViewClip(*fViewState),
+			                             corner.left, corner.top, bits,
+			                             bytesPerRow, width, height);
+		}
+	}
 	quilvex_platform::MarkPipeline(
 	    quilvex_platform::PipelineStage::kDrawBitmapEnded, core.id, sequence);
 }

@@ -2,6 +2,8 @@
 // frame names its rows.
 #include "FrameBuffer.h"
 
+#include <utility>
+
 #include "Host.h"
 
 namespace quilvex_platform {
@@ -21,7 +23,15 @@ std::unique_ptr<FrameMemory> MakeMemory(int32 width, int32 height)
 FrameBuffer::FrameBuffer(int32 width, int32 height)
     : width(width), height(height), memory(MakeMemory(width, height)),
       pixels(memory != nullptr ? static_cast<uint32*>(memory->Bytes())
-                               : nullptr)
+                               : nullptr),
+      borrowed(false)
+{
+}
+
+FrameBuffer::FrameBuffer(std::shared_ptr<FrameMemory> bitmapMemory,
+                         uint32* pixels, int32 width, int32 height)
+    : width(width), height(height), memory(std::move(bitmapMemory)),
+      pixels(pixels), borrowed(true)
 {
 }
 

@@ -1,5 +1,6 @@
 // A window's frame: B_RGB32 words, rows top to bottom, no padding, in memory
-// that the host made for it.
+// that the host made for it, or in a bitmap's memory that a window lends the
+// host in place of a copy of the bitmap.
 #ifndef QUILVEX_PLATFORM_FRAME_BUFFER_H
 #define QUILVEX_PLATFORM_FRAME_BUFFER_H
 
@@ -29,6 +30,9 @@ struct FrameBuffer
 {
 	// Black; pixels is null when the memory cannot be had.
 	FrameBuffer(int32 width, int32 height);
+	// The pixels of a bitmap's memory, which the window does not draw into.
+	FrameBuffer(std::shared_ptr<FrameMemory> bitmapMemory, uint32* pixels,
+	            int32 width, int32 height);
 
 	FrameBuffer(const FrameBuffer&) = delete;
 	FrameBuffer& operator=(const FrameBuffer&) = delete;
@@ -38,12 +42,21 @@ struct FrameBuffer
 	{
 		return pixels + static_cast<size_t>(y) * width;
 	}
+	// Where the pixels start in the memory, in bytes.
+	size_t Offset() const
+	{
+		return static_cast<size_t>(reinterpret_cast<const uint8*>(pixels) -
+		                           static_cast<const uint8*>(memory->Bytes()));
+	}
 
 	const int32 width;
 	const int32 height;
-	// Null when the memory cannot be had.
-	const std::unique_ptr<FrameMemory> memory;
+	// Null when the memory cannot be had. A bitmap's memory is the bitmap's
+	// as well, and outlives the bitmap while the host shows it.
+	const std::shared_ptr<FrameMemory> memory;
 	uint32* const pixels;
+	// The memory is a bitmap's: only the program writes it.
+	const bool borrowed;
 	// The window's count of updates when this frame was drawn.
 	int64 sequence = 0;
 };

@@ -15,7 +15,7 @@ std::unique_ptr<FrameBuffer> FrameExchange::Reclaim(int32 width, int32 height)
 	std::unique_ptr<FrameBuffer> frame;
 	{
 		std::lock_guard<std::mutex> guard(fMutex);
-		if (fLent == nullptr || fLent->pixels == nullptr ||
+		if (fLent == nullptr || fLent->pixels == nullptr || fLent->borrowed ||
 		    fLent->width != width || fLent->height != height)
 			return nullptr;
 		frame = std::move(fLent);
@@ -25,6 +25,19 @@ std::unique_ptr<FrameBuffer> FrameExchange::Reclaim(int32 width, int32 height)
 	// display may still be reading.
 	frame->memory->AwaitReaders();
 	return frame;
+}
+
+void FrameExchange::TakeBack(const FrameMemory& memory)
+{
+	std::unique_ptr<FrameBuffer> frame;
+	{
+		std::lock_guard<std::mutex> guard(fMutex);
+		if (fLent == nullptr || fLent->memory.get() != &memory)
+			return;
+		frame = std::move(fLent);
+		fReclaimed = true;
+	}
+	frame->memory->AwaitReaders();
 }
 
 bool FrameExchange::Present(std::unique_ptr<FrameBuffer>& frame)

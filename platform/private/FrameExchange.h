@@ -1,8 +1,10 @@
 // The hand-over of finished frames from a window's thread to the host. A
 // window has one frame of its size: the window lends it to the host when it
 // has drawn it, and takes it back to draw the next one once the display has
-// read it. Only pointers move under the exchange's lock, and the host reads
-// the frame under it, so that it never reads a frame half drawn.
+// read it. A frame may also be a bitmap's memory, lent in place of a copy of
+// the bitmap, and taken back before the program writes the bitmap. Only
+// pointers move under the exchange's lock, and the host reads the frame
+// under it, so that it never reads a frame half drawn.
 #ifndef QUILVEX_PLATFORM_FRAME_EXCHANGE_H
 #define QUILVEX_PLATFORM_FRAME_EXCHANGE_H
 
@@ -19,9 +21,14 @@ public:
 	FrameExchange();
 
 	// The window's thread: the lent frame back, to be drawn over, once the
-	// display has read it; null when it is not of this size (it stays lent
-	// then, and the host shows it until a frame of the new size comes).
+	// display has read it; null when it is not of this size or is a
+	// bitmap's memory (it stays lent then, and the host shows it until the
+	// next frame comes).
 	std::unique_ptr<FrameBuffer> Reclaim(int32 width, int32 height);
+	// Any thread: when the lent frame is the memory, the host shows nothing
+	// of it from now on, and this returns once the display has read it; the
+	// display keeps what it shows until the next frame comes.
+	void TakeBack(const FrameMemory& memory);
 	// The window's thread lends its finished frame to the host, and gets the
 	// frame that this one replaces, of another size, or null. True when the
 	// host must be told, that is when no notice is outstanding.

@@ -1,6 +1,8 @@
 // A window's updates and the input it hands to its views. Every update draws
 // every view into the frame that the host showed last, so that nothing of
-// the last picture is left in it.
+// the last picture is left in it. The frame is erased and made only when the
+// update first draws into it: an update that draws one bitmap over the whole
+// window hands the host the bitmap's memory instead, and makes no frame.
 #include "WindowState.h"
 
 #include <AppDefs.h>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BitmapLoan.h"
 #include "FramePainting.h"
 #include "Host.h"
 #include "Instrumentation.h"
@@ -90,7 +93,7 @@ void WindowState::RequireLock(const ViewState& view, const char* operation)
 		RequireLock(view.window, operation);
 }
 
-FrameBuffer* WindowState::DrawingFrame(BView* view, const char* operation)
+WindowState* WindowState::DrawingWindow(BView* view, const char* operation)
 {
 	BWindow* window = view->Window();
 	if (window == nullptr) {
@@ -98,7 +101,12 @@ FrameBuffer* WindowState::DrawingFrame(BView* view, const char* operation)
 		ProgrammingError(message.c_str());
 	}
 	RequireLock(window, operation);
-	return Of(window)->Frame();
+	return Of(window);
+}
+
+FrameBuffer* WindowState::DrawingFrame(BView* view, const char* operation)
+{
+	return DrawingWindow(view, operation)->DrawingTarget();
 }
 
 void WindowState::RequestUpdate()
@@ -119,6 +127,88 @@ FrameBuffer* WindowState::Frame()
 	if (frameBuffer == nullptr)
 		frameBuffer = std::make_unique<FrameBuffer>(width, height);
 	return frameBuffer->pixels != nullptr ? frameBuffer.get() : nullptr;
+}
+
+FrameBuffer* WindowState::DrawingTarget()
+{
+	if (!fUpdating)
+		return Frame();
+	if (fLoan.memory != nullptr) {
+		if (fLoan.record != nullptr)
+			fLoan.record->Forget(this);
+		_CopyLoanIntoFrame();
+	} else if (!fFramePrepared) {
+		_PrepareFrame();
+	}
+	return frameBuffer != nullptr && frameBuffer->pixels != nullptr
+	           ? frameBuffer.get()
+	           : nullptr;
+}
+
+bool WindowState::LendBitmap(BitmapLoan* loan, const uint8* bits, int32 width,
+                             int32 height, PixelRect clip, int32 x, int32 y)
+{
+	PixelRect whole = _WholeWindow();
+	PixelRect shown = Intersection(clip, whole);
+	bool coversFrame = x == 0 && y == 0 && width == whole.right + 1 &&
+	                   height == whole.bottom + 1 && shown.left == 0 &&
+	                   shown.top == 0 && shown.right == whole.right &&
+	                   shown.bottom == whole.bottom;
+	if (!fUpdating || loan == nullptr || !coversFrame || !loan->DrawnBy(this))
+		return false;
+	// Whatever was drawn before is covered, a bitmap lent before as well.
+	if (fLoan.record != nullptr && fLoan.record != loan)
+		fLoan.record->Forget(this);
+	fLoan.memory = loan->Memory();
+	fLoan.pixels = reinterpret_cast<uint32*>(const_cast<uint8*>(bits));
+	fLoan.record = loan;
+	return true;
+}
+
+void WindowState::CopyLoan()
+{
+	fLoan.record = nullptr;
+	_CopyLoanIntoFrame();
+}
+
+void WindowState::ForgetLoanRecord(BitmapLoan* loan)
+{
+	if (fLoan.record == loan)
+		fLoan.record = nullptr;
+}
+
+void WindowState::_PrepareFrame()
+{
+	fFramePrepared = true;
+	FrameBuffer* buffer = Frame();
+	if (buffer == nullptr)
+		return;
+	_FillUncovered(*buffer);
+	for (size_t i = 0; i < fViewsBegun; i++) {
+		ViewState* state = ViewStateOf(children[i]);
+		if (!(state->viewColor == B_TRANSPARENT_COLOR)) {
+			FillPixels(*buffer, CoveredPixels(state->frame),
+			           FrameWord(state->viewColor));
+		}
+	}
+}
+
+void WindowState::_CopyLoanIntoFrame()
+{
+	PendingLoan loan = std::move(fLoan);
+	fLoan = PendingLoan();
+	// The bitmap covers the frame: nothing drawn before it shows.
+	fFramePrepared = true;
+	FrameBuffer* buffer = Frame();
+	if (buffer == nullptr)
+		return;
+	memcpy(buffer->pixels, loan.pixels,
+	       static_cast<size_t>(buffer->BytesPerRow()) * buffer->height);
+}
+
+PixelRect WindowState::_WholeWindow() const
+{
+	return {0, 0, frame.IntegerWidth(), frame.IntegerHeight()};
 }
 
 void WindowState::_ShowNoFrameNotice()
@@ -170,29 +260,53 @@ void WindowState::Update()
 	core->updatePending = false;
 	int64 sequence = core->updateCount + 1;
 	MarkPipeline(PipelineStage::kUpdateStarted, core->id, sequence);
-	FrameBuffer* buffer = Frame();
-	if (buffer != nullptr) {
-		_FillUncovered(*buffer);
-		for (BView* view : children) {
-			ViewState* state = ViewStateOf(view);
-			if (!(state->viewColor == B_TRANSPARENT_COLOR)) {
+	fUpdating = true;
+	fFramePrepared = false;
+	fViewsBegun = 0;
+	for (BView* view : children) {
+		fViewsBegun++;
+		ViewState* state = ViewStateOf(view);
+		// Before the frame is first drawn into, the fill waits for it.
+		if (!(state->viewColor == B_TRANSPARENT_COLOR) &&
+		    (fFramePrepared || fLoan.memory != nullptr)) {
+			if (FrameBuffer* buffer = DrawingTarget()) {
 				FillPixels(*buffer, CoveredPixels(state->frame),
 				           FrameWord(state->viewColor));
 			}
-			if ((state->flags & B_WILL_DRAW) != 0)
-				view->Draw(view->Bounds());
 		}
-	} else {
-		_ShowNoFrameNotice();
+		if ((state->flags & B_WILL_DRAW) != 0)
+			view->Draw(view->Bounds());
 	}
-	if (frameBuffer != nullptr)
-		frameBuffer->sequence = sequence;
+	fUpdating = false;
+
+	std::unique_ptr<FrameBuffer> shown;
+	BitmapLoan* loan = fLoan.record;
+	if (fLoan.memory != nullptr) {
+		PixelRect whole = _WholeWindow();
+		shown = std::make_unique<FrameBuffer>(
+		    fLoan.memory, fLoan.pixels, whole.right + 1, whole.bottom + 1);
+		fLoan = PendingLoan();
+		// The window's own frame is not kept while a bitmap stands in its
+		// place: its memory goes back at once.
+		frameBuffer.reset();
+	} else {
+		if (!fFramePrepared)
+			_PrepareFrame();
+		if (frameBuffer == nullptr || frameBuffer->pixels == nullptr)
+			_ShowNoFrameNotice();
+		shown = std::move(frameBuffer);
+	}
+	if (shown != nullptr)
+		shown->sequence = sequence;
 	core->updateCount = sequence;
-	if (core->frames.Present(frameBuffer))
+	bool notify =
+	    loan != nullptr ? loan->Lend(core, shown) : core->frames.Present(shown);
+	if (notify)
 		HostFrameFinished(core->id);
-	// What comes back is the frame of the size before a resize, given back
-	// once the host has the new one.
-	frameBuffer.reset();
+	// What comes back is the frame or the bitmap that this one replaces, or
+	// the frame of the size before a resize, given back once the host has
+	// the new one.
+	shown.reset();
 	MarkPipeline(PipelineStage::kFrameHandedOver, core->id, sequence);
 }
 

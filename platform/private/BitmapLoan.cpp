@@ -1,0 +1,90 @@
+// The loan's record is kept under its own lock, so that a Bits() on any
+// thread finds the window that has the memory and the window's Present()
+// and the record change together: a write can never start while the host
+// is about to show the memory.
+#include "BitmapLoan.h"
+
+#include <Bitmap.h>
+#include <Window.h>
+
+#include <algorithm>
+
+#include <utility>
+
+#include "WindowCore.h"
+#include "WindowState.h"
+
+namespace quilvex_platform {
+
+BitmapLoan::BitmapLoan(std::shared_ptr<FrameMemory> memory)
+    : fMemory(std::move(memory)), fDrawnBy(nullptr)
+{
+}
+
+BitmapLoan::~BitmapLoan()
+{
+	std::lock_guard<std::mutex> guard(fMutex);
+	if (fDrawnBy != nullptr)
+		fDrawnBy->ForgetLoanRecord(this);
+}
+
+BitmapLoan* BitmapLoan::Of(const BBitmap& bitmap)
+{
+	return bitmap.fLoan;
+}
+
+const uint8* BitmapLoan::PixelsOf(const BBitmap& bitmap)
+{
+	return bitmap.fBits;
+}
+
+void BitmapLoan::TakeBack()
+{
+	std::lock_guard<std::mutex> guard(fMutex);
+	if (fDrawnBy != nullptr) {
+		WindowState* window = fDrawnBy;
+		WindowState::RequireLock(window->window,
+		                         "BBitmap::Bits() of a bitmap that a running "
+		                         "update has drawn");
+		fDrawnBy = nullptr;
+		window->CopyLoan();
+	}
+	for (const std::weak_ptr<WindowCore>& shownBy : fShownBy) {
+		if (std::shared_ptr<WindowCore> core = shownBy.lock())
+			core->frames.TakeBack(*fMemory);
+	}
+	fShownBy.clear();
+}
+
+bool BitmapLoan::DrawnBy(WindowState* window)
+{
+	std::lock_guard<std::mutex> guard(fMutex);
+	if (fDrawnBy != nullptr && fDrawnBy != window)
+		return false;
+	fDrawnBy = window;
+	return true;
+}
+
+void BitmapLoan::Forget(WindowState* window)
+{
+	std::lock_guard<std::mutex> guard(fMutex);
+	if (fDrawnBy == window)
+		fDrawnBy = nullptr;
+}
+
+bool BitmapLoan::Lend(const std::shared_ptr<WindowCore>& core,
+                      std::unique_ptr<FrameBuffer>& frame)
+{
+	std::lock_guard<std::mutex> guard(fMutex);
+	fDrawnBy = nullptr;
+	// Windows that have gone are forgotten here, so that the list stays as
+	// short as the windows that show the bitmap.
+	std::erase_if(fShownBy, [&](const std::weak_ptr<WindowCore>& shownBy) {
+		std::shared_ptr<WindowCore> known = shownBy.lock();
+		return known == nullptr || known == core;
+	});
+	fShownBy.push_back(core);
+	return core->frames.Present(frame);
+}
+
+} // namespace quilvex_platform
