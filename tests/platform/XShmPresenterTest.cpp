@@ -14,9 +14,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include <Bitmap.h>
+
+#include "BitmapLoan.h"
 #include "FrameBuffer.h"
 #include "FramePresenter.h"
 #include "HostFrameMemory.h"
+#include "WindowCore.h"
 
 namespace quilvex_platform {
 namespace {
@@ -161,6 +165,75 @@ TEST(XShmPresenterTest, AFrameDrawnOverAfterTheReadsShowsWhatWasShown)
 		EXPECT_EQ(std::count(pixels.begin(), pixels.end(), colour),
 		          static_cast<long>(pixels.size()));
 	}
+}
+
+void FillBitmap(BBitmap& bitmap, uint32 colour)
+{
+	auto* words = static_cast<uint32*>(bitmap.Bits());
+	std::fill(words, words + bitmap.BitsLength() / 4, colour | 0xff000000);
+}
+
+long CountColour(const std::vector<uint32>& pixels, uint32 colour)
+{
+	return std::count(pixels.begin(), pixels.end(), colour);
+}
+
+// A bitmap lent as the window's frame, as a window's update lends it: the
+// server copies it from where its pixels start in its memory; once the
+// program has asked for the bitmap's bits, the server has done its copies
+// and the host shows nothing more of it; a deleted bitmap stays shown.
+TEST(XShmPresenterTest, ALentBitmapShowsAsItWasUntilItIsLentAgain)
+{
+	const int32 width = 400;
+	const int32 height = 300;
+	BareWindow window(width, height);
+	window.show();
+	WaitUntilExposed(window);
+	std::unique_ptr<FramePresenter> presenter = MakeFramePresenter(window);
+	ASSERT_NE(presenter, nullptr);
+	auto core = std::make_shared<WindowCore>();
+	auto show = [&] {
+		core->frames.Show([&](const FrameBuffer* shown) {
+			presenter->Show(shown, width, height);
+		});
+	};
+	auto lend = [&](BBitmap& bitmap) {
+		BitmapLoan* loan = BitmapLoan::Of(bitmap);
+		auto frame = std::make_unique<FrameBuffer>(
+		    loan->Memory(),
+		    reinterpret_cast<uint32*>(
+		        const_cast<uint8*>(BitmapLoan::PixelsOf(bitmap))),
+		    width, height);
+		ASSERT_NE(frame->Offset(), 0u);
+		loan->Lend(core, frame);
+	};
+
+	auto bitmap =
+	    std::make_unique<BBitmap>(BRect(0, 0, width - 1, height - 1), B_RGB32);
+	ASSERT_NE(dynamic_cast<SharedFrameMemory*>(
+	              BitmapLoan::Of(*bitmap)->Memory().get()),
+	          nullptr);
+	FillBitmap(*bitmap, 0x204060);
+	lend(*bitmap);
+	// Not flushed: the server copies only once the bits are asked for.
+	show();
+	FillBitmap(*bitmap, 0x80c0e0);
+	show();
+	presenter->Flush();
+	std::vector<uint32> pixels = WindowPixels(window);
+	ASSERT_EQ(pixels.size(), size_t(width) * height);
+	EXPECT_EQ(CountColour(pixels, 0x204060), static_cast<long>(pixels.size()));
+
+	lend(*bitmap);
+	show();
+	presenter->Flush();
+	bitmap.reset();
+	// Shown again, as an exposed window is, from the deleted bitmap's
+	// memory.
+	show();
+	presenter->Flush();
+	pixels = WindowPixels(window);
+	EXPECT_EQ(CountColour(pixels, 0x80c0e0), static_cast<long>(pixels.size()));
 }
 
 TEST(XShmPresenterTest, WithoutAFrameTheWindowIsWhite)
