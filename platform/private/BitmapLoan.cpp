@@ -49,11 +49,17 @@ void BitmapLoan::TakeBack()
 		fDrawnBy = nullptr;
 		window->CopyLoan();
 	}
+	if (fShownBy.empty())
+		return;
 	for (const std::weak_ptr<WindowCore>& shownBy : fShownBy) {
 		if (std::shared_ptr<WindowCore> core = shownBy.lock())
 			core->frames.TakeBack(*fMemory);
 	}
 	fShownBy.clear();
+	// A window that has shown another frame since may have left the display
+	// a read of the memory that it never waited for; no host shows the
+	// memory any more, so the wait is this thread's.
+	fMemory->AwaitReaders();
 }
 
 bool BitmapLoan::DrawnBy(WindowState* window)

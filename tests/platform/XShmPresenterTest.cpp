@@ -234,6 +234,20 @@ TEST(XShmPresenterTest, ALentBitmapShowsAsItWasUntilItIsLentAgain)
 	presenter->Flush();
 	pixels = WindowPixels(window);
 	EXPECT_EQ(CountColour(pixels, 0x80c0e0), static_cast<long>(pixels.size()));
+
+	// Replaced by another frame before the server has copied it: the bits
+	// are had once the server has.
+	bitmap =
+	    std::make_unique<BBitmap>(BRect(0, 0, width - 1, height - 1), B_RGB32);
+	FillBitmap(*bitmap, 0x102030);
+	lend(*bitmap);
+	show();
+	auto next = std::make_unique<FrameBuffer>(width, height);
+	core->frames.Present(next);
+	next.reset();
+	FillBitmap(*bitmap, 0x405060);
+	pixels = WindowPixels(window);
+	EXPECT_EQ(CountColour(pixels, 0x102030), static_cast<long>(pixels.size()));
 }
 
 TEST(XShmPresenterTest, WithoutAFrameTheWindowIsWhite)
