@@ -31,6 +31,10 @@ public:
 	// Whether Qt still paints the window beneath what Show() shows: Qt's
 	// painting is then what a picture of the window holds.
 	virtual bool ShowsOverQtPainting() const { return false; }
+	// Whether the display shows the frame's words whatever their fourth
+	// byte, so that a bitmap, whose fourth bytes are the program's, can be
+	// shown as the frame without being copied opaque.
+	virtual bool IgnoresFourthByte() const { return false; }
 };
 
 // The host's thread, once the display is open and before any window is

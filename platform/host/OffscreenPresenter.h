@@ -13,6 +13,8 @@ class OffscreenPresenter : public FramePresenter
 public:
 	void Show(const FrameBuffer*, int32, int32) override {}
 	void Flush() override {}
+	// What is taken is read for its colours alone.
+	bool IgnoresFourthByte() const override { return true; }
 };
 
 } // namespace quilvex_platform

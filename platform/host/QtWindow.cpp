@@ -76,6 +76,8 @@ QtWindow::QtWindow(std::shared_ptr<WindowCore> core, BRect frame)
 	fReportedSize = QSize(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
 	setGeometry(QRect(QPoint(left, top), fReportedSize));
 	fPresenter = MakeFramePresenter(*this);
+	fCore->displayIgnoresFourthByte =
+	    fPresenter != nullptr && fPresenter->IgnoresFourthByte();
 	if (_PresenterAlone())
 		setAttribute(Qt::WA_PaintOnScreen);
 }

@@ -27,6 +27,9 @@ public:
 	void Show(const FrameBuffer* frame, int32 windowWidth,
 	          int32 windowHeight) override;
 	void Flush() override;
+	// A visual of depth 32 has an alpha channel, which a compositing
+	// manager blends.
+	bool IgnoresFourthByte() const override { return fDepth == 24; }
 
 private:
 	XShmPresenter(xcb_connection_t* connection, xcb_window_t window,

@@ -25,6 +25,9 @@ struct WindowCore
 	FrameExchange frames;
 	std::atomic<bool> updatePending{false};
 	std::atomic<int64> updateCount{0};
+	// Set by the host once it shows the window: a bitmap may be shown as the
+	// frame as it is, with the fourth bytes that the program gave it.
+	std::atomic<bool> displayIgnoresFourthByte{false};
 };
 
 } // namespace quilvex_platform

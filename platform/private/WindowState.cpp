@@ -154,7 +154,9 @@ bool WindowState::LendBitmap(BitmapLoan* loan, const uint8* bits, int32 width,
 	                   height == whole.bottom + 1 && shown.left == 0 &&
 	                   shown.top == 0 && shown.right == whole.right &&
 	                   shown.bottom == whole.bottom;
-	if (!fUpdating || loan == nullptr || !coversFrame || !loan->DrawnBy(this))
+	// Elsewhere the copy sets every pixel's fourth byte, as the display needs.
+	if (!fUpdating || loan == nullptr || !coversFrame ||
+	    !core->displayIgnoresFourthByte || !loan->DrawnBy(this))
 		return false;
 	// Whatever was drawn before is covered, a bitmap lent before as well.
 	if (fLoan.record != nullptr && fLoan.record != loan)

@@ -58,7 +58,8 @@ struct WindowState
 	FrameBuffer* DrawingTarget();
 	// In an update, a bitmap of the frame's size drawn at its top left and
 	// covering it is lent to the host as the frame, unless something is
-	// drawn over it; false when the bitmap is to be copied instead.
+	// drawn over it, where the display ignores the pixels' fourth byte;
+	// false when the bitmap is to be copied instead.
 	bool LendBitmap(BitmapLoan* loan, const uint8* bits, int32 width,
 	                int32 height, PixelRect clip, int32 x, int32 y);
 	// The loan's lock is held: the program is about to write the bitmap
