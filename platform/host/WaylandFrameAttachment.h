@@ -24,11 +24,8 @@ class WaylandShmBuffer;
 class WaylandFrameAttachment : public DisplayAttachment
 {
 public:
-	// The frame's rows of rowWords words each start offset bytes into the
-	// memory.
 	WaylandFrameAttachment(wl_display* display, wl_shm* shm,
-	                       const SharedFrameMemory& memory, int32 offset,
-	                       int32 rowWords);
+	                       const SharedFrameMemory& memory, int32 rowWords);
 	// Waits for the compositor to let go of the memory first.
 	~WaylandFrameAttachment() override;
 
@@ -52,7 +49,6 @@ private:
 	wl_display* const fDisplay;
 	wl_event_queue* const fQueue;
 	wl_shm_pool* const fPool;
-	const int32 fOffset;
 	const int32 fRowWords;
 	std::vector<std::unique_ptr<WaylandShmBuffer>> fBuffers;
 	std::mutex fMutex;

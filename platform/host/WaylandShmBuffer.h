@@ -16,9 +16,8 @@ namespace quilvex_platform {
 class WaylandShmBuffer
 {
 public:
-	// The top-left width by height pixels of rows of rowWords words each,
-	// the first row offset bytes into the pool.
-	WaylandShmBuffer(wl_shm_pool* pool, int32 offset, int32 width, int32 height,
+	// The top-left width by height pixels of rows of rowWords words each.
+	WaylandShmBuffer(wl_shm_pool* pool, int32 width, int32 height,
 	                 int32 rowWords);
 	~WaylandShmBuffer();
 

@@ -157,14 +157,15 @@ WaylandFrameAttachment*
 WaylandShmConnection::AttachmentOf(const FrameBuffer& frame)
 {
 	auto* memory = dynamic_cast<SharedFrameMemory*>(frame.memory.get());
-	if (memory == nullptr)
+	// The buffers start where the memory does; a bitmap's pixels, which
+	// start after it, are shown by their copy.
+	if (memory == nullptr || frame.Offset() != 0)
 		return nullptr;
 	if (auto* attachment =
 	        dynamic_cast<WaylandFrameAttachment*>(memory->Attachment()))
 		return attachment;
 	auto attachment = std::make_unique<WaylandFrameAttachment>(
-	    fDisplay, fShm, *memory, static_cast<int32>(frame.Offset()),
-	    frame.width);
+	    fDisplay, fShm, *memory, frame.width);
 	WaylandFrameAttachment* made = attachment.get();
 	memory->Attach(std::move(attachment));
 	return made;
