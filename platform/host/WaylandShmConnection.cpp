@@ -157,9 +157,7 @@ WaylandFrameAttachment*
 WaylandShmConnection::AttachmentOf(const FrameBuffer& frame)
 {
 	auto* memory = dynamic_cast<SharedFrameMemory*>(frame.memory.get());
-	// The buffers start where the memory does; a bitmap's pixels, which
-	// start after it, are shown by their copy.
-	if (memory == nullptr || frame.Offset() != 0)
+	if (memory == nullptr)
 		return nullptr;
 	if (auto* attachment =
 	        dynamic_cast<WaylandFrameAttachment*>(memory->Attachment()))
