@@ -48,8 +48,9 @@ void HostShowFilePanel(std::shared_ptr<FilePanelCore> panel);
 void HostHideFilePanel(std::shared_ptr<FilePanelCore> panel);
 void HostDestroyFilePanel(std::shared_ptr<FilePanelCore> panel);
 
-// Any thread: zeroed memory of the length for a window's frame, made so
-// that the display can read it where it is; null when it cannot be had.
+// Any thread: zeroed memory of the length for a window's frame, or for a
+// bitmap that a window may show as its frame, made so that the display can
+// read it where it is; null when it cannot be had.
 std::unique_ptr<FrameMemory> HostMakeFrameMemory(size_t length);
 
 // The window's thread: draws the text with its baseline's left end at
