@@ -43,18 +43,6 @@ int64 CountOther(const quilvex_testing::Frame& frame, uint32 colour)
 	    [colour](uint32 pixel) { return (pixel & 0xffffff) != colour; });
 }
 
-// Sets what the view draws, has it drawn, and returns the frame shown then.
-quilvex_testing::Frame Drawn(BWindow* window, RecordingView* view,
-                             std::function<void(RecordingView*)> draw)
-{
-	window->Lock();
-	view->onDraw = std::move(draw);
-	view->Invalidate();
-	window->Unlock();
-	quilvex_testing::WaitUntilIdle(window);
-	return quilvex_testing::PresentedFrame(window);
-}
-
 std::function<void(RecordingView*)> DrawingAtOrigin(BBitmap* bitmap)
 {
 	return [bitmap](RecordingView* view) {

@@ -36,18 +36,6 @@ void ShowSideBySide(SideBySide* views)
 	window->Show();
 }
 
-// Sets what the view draws, has it drawn, and returns the frame shown then.
-quilvex_testing::Frame Drawn(BWindow* window, RecordingView* view,
-                             std::function<void(RecordingView*)> draw)
-{
-	window->Lock();
-	view->onDraw = std::move(draw);
-	view->Invalidate();
-	window->Unlock();
-	quilvex_testing::WaitUntilIdle(window);
-	return quilvex_testing::PresentedFrame(window);
-}
-
 void RunSideBySide(const std::function<void(BWindow*, SideBySide&)>& script)
 {
 	SideBySide views;

@@ -103,3 +103,14 @@ void RunWithWindow(
 	TestApplication app([&] { ShowTestWindow(&view); });
 	RunOnTestWindow(app, [&](BWindow* window) { script(window, view); });
 }
+
+quilvex_testing::Frame Drawn(BWindow* window, RecordingView* view,
+                             std::function<void(RecordingView*)> draw)
+{
+	window->Lock();
+	view->onDraw = std::move(draw);
+	view->Invalidate();
+	window->Unlock();
+	quilvex_testing::WaitUntilIdle(window);
+	return quilvex_testing::PresentedFrame(window);
+}

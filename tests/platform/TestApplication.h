@@ -100,6 +100,10 @@ void RunWithView(const std::function<void(BWindow*, ViewType*)>& script)
 	RunOnTestWindow(app, [&](BWindow* window) { script(window, view); });
 }
 
+// Sets what the view draws, has it drawn, and returns the frame shown then.
+quilvex_testing::Frame Drawn(BWindow* window, RecordingView* view,
+                             std::function<void(RecordingView*)> draw);
+
 // Locks the window for a look at what its thread keeps.
 template <typename Function> auto Locked(BWindow* window, Function function)
 {
