@@ -21,6 +21,7 @@
 #include "QtApplicationStart.h"
 #include "QtOpenDialog.h"
 #include "QtWindow.h"
+#include "WaylandConnectionSettling.h"
 
 namespace quilvex_platform {
 
@@ -278,6 +279,7 @@ void StopHost()
 	}
 	delete host;
 	EndFramePresentation();
+	SettleWaylandConnection();
 	delete sApplication;
 	sApplication = nullptr;
 }

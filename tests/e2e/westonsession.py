@@ -20,7 +20,11 @@ FRAME = (239, 239, 239)
 WHITE = b"\xff\xff\xff"
 # The on-screen keyboard stays away with an input method of no program; no
 # panel and a plain background leave the screen to the windows; an idle
-# compositor neither blanks nor locks the screen.
+# compositor neither blanks nor locks the screen. Keys do not repeat: a
+# Wayland client repeats a key itself while it has not yet read the key's
+# release, and a viewer starved of the processor for the repeat delay
+# (400 ms by default) between a tap's press and its release would take a
+# typed "jg0z" for "jjg0z", or press Return twice.
 CONFIGURATION = """[core]
 idle-time=0
 
@@ -31,6 +35,9 @@ locking=false
 
 [input-method]
 path=
+
+[keyboard]
+repeat-rate=0
 """
 
 
