@@ -27,11 +27,8 @@ run: build
 test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
-test-wayland: deps
-	@$(call configure,build-wayland,-DCMAKE_BUILD_TYPE=Release \
-		-DQUILVEX_WAYLAND_TESTS=ON -DQUILVEX_BENCH=OFF)
-	@$(call build,build-wayland)
-	ctest --test-dir build-wayland --output-on-failure -j $(JOBS) -R e2e_weston
+test-wayland: build
+	ctest --test-dir build --output-on-failure -j $(JOBS) -R e2e_weston
 
 test-asan: deps
 	@$(call configure,build-asan,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -67,4 +64,4 @@ package: build
 	cd build && cpack -G DEB
 
 clean:
-	rm -rf build build-wayland build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz
