@@ -243,15 +243,40 @@ class WestonSession(XSession):
 
     def open_file(self, path):
         """Insert, the path typed into the dialog and Return; waits until
-        the dialog has gone and the screen has settled."""
-        self.show_open_dialog()
+        the dialog has gone and the screen has settled. A slow viewer may
+        still be taking the typed keys when the screen first looks still,
+        so the dialog is gone only when the screen beside the viewer's
+        window is as before Insert: the dialog is larger than the window."""
+        before = self.show_open_dialog()
         self.type(path)
         self.wait_for_still_screen("the typed path")
-        typed = self.screenshot()
         self.key("Return")
-        self.wait_for_picture(lambda shot: shot.pixels != typed.pixels,
-                              "the open dialog to close")
+        self.wait_for_picture(
+            lambda shot: self._alike_beside_viewer(before, shot),
+            "the open dialog to close")
         self.wait_for_still_screen("the opened file")
+
+    def _alike_beside_viewer(self, before, after):
+        """Whether the two screenshots are alike everywhere but on the
+        viewer's window and its frame, whose title shows whether it has
+        the keyboard."""
+        x, y, width, height = self.geometry(self.window, after)
+        left = max(x - 16 * self.scale, 0)
+        top = max(y - 48 * self.scale, 0)
+        right = min(x + width + 16 * self.scale, after.width)
+        bottom = min(y + height + 16 * self.scale, after.height)
+        for row in range(after.height):
+            if top <= row < bottom:
+                alike = (before.region(0, row, left, 1) ==
+                         after.region(0, row, left, 1) and
+                         before.region(right, row, after.width - right, 1) ==
+                         after.region(right, row, after.width - right, 1))
+            else:
+                alike = (before.region(0, row, after.width, 1) ==
+                         after.region(0, row, after.width, 1))
+            if not alike:
+                return False
+        return True
 
     def cancel_open(self):
         """Insert, then Escape; waits until the screen is as before."""
