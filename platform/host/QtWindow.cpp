@@ -209,7 +209,7 @@ void QtWindow::keyPressEvent(QKeyEvent* event)
 		return;
 	case KeyAction::kScreenDump:
 		if (!event->isAutoRepeat())
-			WriteScreenDump();
+			WriteScreenDump(*window());
 		return;
 	case KeyAction::kKeyDown:
 		break;

@@ -2,9 +2,9 @@
 // appears meanwhile is never overwritten: the next number is tried instead.
 #include "ScreenDump.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -43,7 +43,7 @@ QImage WithFramesMissingFromScreen(QImage screen, QPoint screenOrigin)
 	return screen;
 }
 
-QImage GrabScreen()
+QImage GrabScreen(QWidget& keyWindow)
 {
 	if (QScreen* screen = QGuiApplication::primaryScreen()) {
 		QPixmap pixmap = screen->grabWindow(0);
@@ -51,9 +51,10 @@ QImage GrabScreen()
 			return WithFramesMissingFromScreen(pixmap.toImage(),
 			                                   screen->geometry().topLeft());
 	}
-	if (QWidget* window = QApplication::activeWindow())
-		return window->grab().toImage();
-	return QImage();
+	// Not the application's active window: on Wayland a window has the
+	// keys a moment before Qt makes it active, and a slow viewer would find
+	// no window at all.
+	return keyWindow.grab().toImage();
 }
 
 std::string HomeDirectory()
@@ -102,9 +103,9 @@ bool WriteAll(int fd, const QByteArray& data)
 
 } // namespace
 
-void WriteScreenDump()
+void WriteScreenDump(QWidget& keyWindow)
 {
-	QImage image = GrabScreen();
+	QImage image = GrabScreen(keyWindow);
 	QByteArray png;
 	QBuffer buffer(&png);
 	if (image.isNull()) {
