@@ -1,21 +1,14 @@
 #include "WaylandConnectionSettling.h"
 
-#include <QGuiApplication>
-#include <QString>
-#include <qpa/qplatformnativeinterface.h>
 #include <wayland-client.h>
+
+#include "QtWaylandDisplay.h"
 
 namespace quilvex_platform {
 
 void SettleWaylandConnection()
 {
-	if (QGuiApplication::platformName() != QLatin1String("wayland"))
-		return;
-	QPlatformNativeInterface* native =
-	    QGuiApplication::platformNativeInterface();
-	auto* display = static_cast<wl_display*>(
-	    native != nullptr ? native->nativeResourceForIntegration("wl_display")
-	                      : nullptr);
+	wl_display* display = QtWaylandDisplay();
 	if (display == nullptr)
 		return;
 	// A queue of its own, so that no event meant for Qt is dispatched here.

@@ -3,9 +3,6 @@
 // when it is first shown, and goes when the frame goes.
 #include "WaylandShmConnection.h"
 
-#include <QGuiApplication>
-#include <QString>
-#include <qpa/qplatformnativeinterface.h>
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -15,6 +12,7 @@
 
 #include "FrameBuffer.h"
 #include "HostFrameMemory.h"
+#include "QtWaylandDisplay.h"
 #include "WaylandFrameAttachment.h"
 
 namespace quilvex_platform {
@@ -33,23 +31,11 @@ ConnectionLink& TheConnectionLink()
 	return *link;
 }
 
-wl_display* QtDisplay()
-{
-	if (QGuiApplication::platformName() != QLatin1String("wayland"))
-		return nullptr;
-	QPlatformNativeInterface* native =
-	    QGuiApplication::platformNativeInterface();
-	if (native == nullptr)
-		return nullptr;
-	return static_cast<wl_display*>(
-	    native->nativeResourceForIntegration("wl_display"));
-}
-
 } // namespace
 
 bool WaylandShmConnection::Open()
 {
-	wl_display* display = QtDisplay();
+	wl_display* display = QtWaylandDisplay();
 	if (display == nullptr)
 		return false;
 	wl_event_queue* queue = wl_display_create_queue(display);
