@@ -140,9 +140,11 @@ class XServer:
             self.process = subprocess.Popen(
                 # -ac lets the unprivileged viewer of a test connect too;
                 # -noreset keeps the server from resetting, and refusing
-                # connections meanwhile, when its last client leaves.
+                # connections meanwhile, when its last client leaves; -r
+                # keeps a key whose release xdotool sends late, on a loaded
+                # machine, from repeating.
                 ["Xvfb", display, "-screen", "0", "%dx%dx24" % size,
-                 "-nolisten", "tcp", "-ac", "-noreset", *arguments],
+                 "-nolisten", "tcp", "-ac", "-noreset", "-r", *arguments],
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             if self._answers(display):
                 return display
