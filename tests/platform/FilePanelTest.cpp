@@ -324,14 +324,15 @@ TEST_F(FilePanelTest, TheDialogReadsNoListedFileAndWatchesNothingWhileHidden)
 		EXPECT_EQ(WatchesOn(fFolder.Path(), notify), 0);
 	});
 
-	// Opening the folder to list it is fine; opening a file in it is not.
+	// Opening a folder is fine (to list it, or the home folder inside this
+	// one, which Qt may open as the dialog starts); opening a file is not.
 	std::vector<std::string> opened;
 	alignas(inotify_event) char events[4096];
 	ssize_t length;
 	while ((length = read(notify, events, sizeof(events))) > 0) {
 		for (char* at = events; at < events + length;) {
 			auto* event = reinterpret_cast<inotify_event*>(at);
-			if (event->len > 0)
+			if (event->len > 0 && (event->mask & IN_ISDIR) == 0)
 				opened.push_back(event->name);
 			at += sizeof(inotify_event) + event->len;
 		}
