@@ -2,6 +2,7 @@
 // row, into the whole display bitmap. The picture is as if every byte had
 // been filled with grey before the rows were read; only the bytes that no
 // row reaches are filled, so that each byte of the bitmap is written once.
+// A bitmap too large for the caches is written past them.
 #include "QuilvexView.h"
 
 #include <Bitmap.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 
 #include "RowConversion.h"
+#include "StreamingStores.h"
 #include "ViewingParameters.h"
 
 namespace {
@@ -27,6 +29,33 @@ int32 Count(float difference, int32 limit)
 	return count < limit ? static_cast<int32>(count) : limit;
 }
 
+// Pixels converted at a time before they are streamed out: little enough to
+// stay in the first-level cache beside the data row.
+const int32 kStagedPixels = 1024;
+
+// The row's pixels converted into a staging block, then streamed into the
+// bitmap; the order of a row's stores matters only to the caches.
+void StreamConvertedRow(const uint8* source, int32 count, int32 bytesPerPixel,
+                        uint8* destination)
+{
+	alignas(64) uint32 staged[kStagedPixels];
+	for (int32 first = 0; first < count; first += kStagedPixels) {
+		int32 pixels = std::min(kStagedPixels, count - first);
+		ConvertDataRow(source + size_t(first) * bytesPerPixel, pixels,
+		               bytesPerPixel, staged, WriteOrder::kLeftToRight);
+		StreamBytes(destination + size_t(first) * 4,
+		            reinterpret_cast<const uint8*>(staged), size_t(pixels) * 4);
+	}
+}
+
+void FillGrey(uint8* bytes, size_t length, bool streaming)
+{
+	if (streaming)
+		StreamFill(bytes, kGrey, length);
+	else
+		memset(bytes, kGrey, length);
+}
+
 } // namespace
 
 void QuilvexView::FillBitmapWithData(BBitmap* bitmap)
@@ -36,8 +65,11 @@ void QuilvexView::FillBitmapWithData(BBitmap* bitmap)
 	int32 bytesPerRow = bitmap->BytesPerRow();
 	if (bits == nullptr || length <= 0)
 		return;
+	bool streaming = StreamsBitmapOf(size_t(length));
 	if (DataFile == nullptr || bytesPerRow <= 0) {
-		memset(bits, kGrey, length);
+		FillGrey(bits, size_t(length), streaming);
+		if (streaming)
+			FinishStreaming();
 		return;
 	}
 
@@ -77,16 +109,24 @@ void QuilvexView::FillBitmapWithData(BBitmap* bitmap)
 			destination = bits + top;
 			top += bytesPerRow;
 		}
-		memset(destination + shownBytes, kGrey, bytesPerRow - shownBytes);
-		// Every row starts on a pixel, so the pixel words are aligned.
-		ConvertDataRow(rowBuffer, shownPixels, BytesPerPixel,
-		               reinterpret_cast<uint32*>(destination), order);
+		FillGrey(destination + shownBytes, size_t(bytesPerRow - shownBytes),
+		         streaming);
+		if (streaming) {
+			StreamConvertedRow(rowBuffer, shownPixels, BytesPerPixel,
+			                   destination);
+		} else {
+			// Every row starts on a pixel, so the pixel words are aligned.
+			ConvertDataRow(rowBuffer, shownPixels, BytesPerPixel,
+			               reinterpret_cast<uint32*>(destination), order);
+		}
 	}
 
 	// The rows that no data reached lie together: above the filled ones when
 	// flipped, below them otherwise.
 	if (FlipUpsideDown)
-		memset(bits, kGrey, bottom + bytesPerRow);
+		FillGrey(bits, size_t(bottom + bytesPerRow), streaming);
 	else
-		memset(bits + top, kGrey, length - top);
+		FillGrey(bits + top, size_t(length - top), streaming);
+	if (streaming)
+		FinishStreaming();
 }

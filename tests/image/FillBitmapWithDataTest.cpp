@@ -139,6 +139,10 @@ const Layout kLayouts[] = {
     {"OneColumn", 1, 40, 1, false, 0, 30},
     {"WidestGuessCut", 7, 3, 6000, false, 0, 4},
     {"WidestGuessWhole", 6000, 3, 6000, true, 0, 2.5},
+    // Bitmaps of more than 16 MiB, which are written past the caches; rows
+    // of 2101 pixels start off every alignment of the stores' blocks.
+    {"LargeBitmapFlippedWithGreyColumns", 2101, 2000, 1500, true, 0.5, 1800},
+    {"LargeBitmapTopDownEveryColumn", 2101, 2000, 2101, false, 0, 2100},
 };
 
 class DecoderLayout
