@@ -6,6 +6,7 @@
 #include <xcb/shm.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -20,7 +21,9 @@ const uint32_t kStopMessage = 0x51564753;
 
 FloorClient::FloorClient(const std::string& display, int width, int height)
     : fConnection(xcb_connect(display.c_str(), nullptr)), fWidth(width),
-      fHeight(height), fWindow(0), fContext(0), fSegment(0), fDepth(0)
+      fHeight(height), fWindow(0), fContext(0), fSegment(0), fDepth(0),
+      fPixels(nullptr), fLength(static_cast<size_t>(width) * height * 4),
+      fWritesEachFrame(false), fFramesWritten(0)
 {
 	if (xcb_connection_has_error(fConnection))
 		Fail("the floor client cannot connect");
@@ -28,18 +31,16 @@ FloorClient::FloorClient(const std::string& display, int width, int height)
 	    xcb_setup_roots_iterator(xcb_get_setup(fConnection)).data;
 	fDepth = screen->root_depth;
 
-	size_t length = static_cast<size_t>(width) * height * 4;
 	int file = memfd_create("glass-floor", MFD_CLOEXEC);
-	if (file < 0 || ftruncate(file, static_cast<off_t>(length)) != 0)
+	if (file < 0 || ftruncate(file, static_cast<off_t>(fLength)) != 0)
 		Fail("no memory for the floor client's frame");
 	void* pixels =
-	    mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+	    mmap(nullptr, fLength, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
 	if (pixels == MAP_FAILED)
 		Fail("no memory for the floor client's frame");
-	uint32_t* words = static_cast<uint32_t*>(pixels);
-	for (size_t i = 0; i < length / 4; i++)
-		words[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00ffffff;
-	munmap(pixels, length);
+	fPixels = static_cast<uint32_t*>(pixels);
+	for (size_t i = 0; i < fLength / 4; i++)
+		fPixels[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00ffffff;
 	fSegment = xcb_generate_id(fConnection);
 	// The request takes the file and closes it.
 	xcb_shm_attach_fd(fConnection, fSegment, file, 1);
@@ -87,6 +88,7 @@ FloorClient::~FloorClient()
 	xcb_shm_detach(fConnection, fSegment);
 	xcb_destroy_window(fConnection, fWindow);
 	xcb_disconnect(fConnection);
+	munmap(fPixels, fLength);
 }
 
 void FloorClient::_AnswerKeys()
@@ -99,9 +101,19 @@ void FloorClient::_AnswerKeys()
 		free(event);
 		if (stop)
 			return;
-		if (type == XCB_KEY_PRESS)
+		if (type == XCB_KEY_PRESS) {
+			if (fWritesEachFrame)
+				_Write();
 			_Put();
+		}
 	}
+}
+
+// A new grey level in every pixel, with the library's own fill.
+void FloorClient::_Write()
+{
+	fFramesWritten++;
+	memset(fPixels, static_cast<int>(fFramesWritten % 0xff), fLength);
 }
 
 void FloorClient::_Put()

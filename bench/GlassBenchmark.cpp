@@ -7,9 +7,10 @@
 // picture of each is checked against the decoder's own. In the same run: a
 // trivial client that answers each key with one shared-memory put of a
 // whole frame (the floor of showing a frame), the same floor after the
-// caches have been filled with other memory, the decode alone as the
-// decoder benchmark times it, the first two keys after a resize, and the
-// viewer's resident memory at each view size.
+// caches have been filled with other memory, and again with the frame
+// written anew before each put; the decode alone as the decoder benchmark
+// times it, the first two keys after a resize, and the viewer's resident
+// memory at each view size.
 #include <Bitmap.h>
 
 #include <algorithm>
@@ -387,6 +388,16 @@ private:
 				double time = fX->TimedKey(client.Window(), kUpSymbol);
 				alarm(0);
 				fSamples.Add("glass/floor_cold_caches/" + sizeName, time, "ms");
+			}
+			// A client that shows new pixels writes them first, and the
+			// server then reads them from another core's cache.
+			client.WriteEachFrame(true);
+			for (int i = -kWarmUpKeys; i < fOptions.repetitions; i++) {
+				ArmDeadline(kStepSeconds, "the floor client's pixels");
+				double time = fX->TimedKey(client.Window(), kUpSymbol);
+				alarm(0);
+				if (i >= 0)
+					fSamples.Add("glass/floor_written/" + sizeName, time, "ms");
 			}
 			fX->StopWatching(client.Window());
 		}
