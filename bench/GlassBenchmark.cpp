@@ -390,7 +390,7 @@ private:
 				fSamples.Add("glass/floor_cold_caches/" + sizeName, time, "ms");
 			}
 			// A client that shows new pixels writes them first, and the
-			// server then reads them from another core's cache.
+			// server then reads them from wherever they were written.
 			client.WriteEachFrame(true);
 			for (int i = -kWarmUpKeys; i < fOptions.repetitions; i++) {
 				ArmDeadline(kStepSeconds, "the floor client's pixels");
