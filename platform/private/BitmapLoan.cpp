@@ -7,8 +7,6 @@
 #include <Bitmap.h>
 #include <Window.h>
 
-#include <algorithm>
-
 #include <utility>
 
 #include "WindowCore.h"
