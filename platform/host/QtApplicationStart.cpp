@@ -106,6 +106,12 @@ QString DisplayTried(const QString& plugin)
 	return QStringLiteral("platform ") + plugin;
 }
 
+// Qt's plugin loader speaks in this category. Besides saying that it gave a
+// plugin up, it gives advice there that holds whatever the reason was, such
+// as the library that the xcb plugin needs from Qt 6.5 on, so nothing in it
+// is a plugin's reason.
+const char kPluginLoaderCategory[] = "qt.qpa.plugin";
+
 // Each platform plugin that Qt tried, with the display it tried and why
 // that failed: the plugin's own last warning or error before Qt gave it up,
 // such as "could not connect to display" from X's or "Failed to create
@@ -125,8 +131,9 @@ QString PluginFailures(const std::vector<HeldMessage>& held)
 				failure += QStringLiteral(": ") + reason;
 			failures.append(failure);
 			reason.clear();
-		} else if (message.type == QtWarningMsg ||
-		           message.type == QtCriticalMsg) {
+		} else if ((message.type == QtWarningMsg ||
+		            message.type == QtCriticalMsg) &&
+		           message.category != kPluginLoaderCategory) {
 			reason = FirstLine(message.text);
 		}
 	}
