@@ -18,6 +18,13 @@ from xsession import (CONVERT, Failure, Screenshot, TIMEOUT, XSession,
 # The colour of the frame that Qt draws around a window's content.
 FRAME = (239, 239, 239)
 WHITE = b"\xff\xff\xff"
+BACKGROUND = b"\x20\x40\x60"
+# The square at the output's bottom-right corner where the pointer rests
+# between clicks, in logical pixels. Weston 14 draws the pointer into its
+# screenshots, from a moment after it starts; weston 10 never does. The
+# square is shown as background in every screenshot, so that a picture
+# taken before the pointer was first drawn matches one taken after.
+POINTER_REST = 32
 # The on-screen keyboard stays away with an input method of no program; no
 # panel and a plain background leave the screen to the windows; an idle
 # compositor neither blanks nor locks the screen. Keys do not repeat: a
@@ -192,7 +199,20 @@ class WestonSession(XSession):
         self.wait_for_exit()
 
     def type(self, text):
-        self.x("xdotool", "type", "--delay", "1", text)
+        """Types the text a folder at a time, with the screen still after
+        each "/". The dialog's completion list may close as a folder's name
+        is completed, and a compositor goes on sending keys to a popup until
+        it has read the request that destroyed it: those keys are lost to
+        the client. A person sees the list change and goes on; the test
+        waits for the screen to settle."""
+        parts = text.split("/")
+        for index, part in enumerate(parts):
+            last = index == len(parts) - 1
+            typed = part if last else part + "/"
+            if typed:
+                self.x("xdotool", "type", "--delay", "1", typed)
+            if not last:
+                self.wait_for_still_screen("the dialog after a folder's name")
 
     def geometry(self, window, shot=None):
         """The content's place and size, measured on the screenshot (a new
@@ -308,7 +328,17 @@ class WestonSession(XSession):
         data = subprocess.run([CONVERT, path, "-depth", "8", "ppm:-"],
                               capture_output=True, timeout=TIMEOUT,
                               check=True).stdout
-        return Screenshot(data)
+        return self._without_resting_pointer(Screenshot(data))
+
+    def _without_resting_pointer(self, shot):
+        side = POINTER_REST * self.scale
+        pixels = bytearray(shot.pixels)
+        for row in range(max(shot.height - side, 0), shot.height):
+            start = (row * shot.width + max(shot.width - side, 0)) * 3
+            end = (row + 1) * shot.width * 3
+            pixels[start:end] = BACKGROUND * ((end - start) // 3)
+        shot.pixels = bytes(pixels)
+        return shot
 
     def close(self):
         if self.process is not None and self.process.poll() is None:
