@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -129,20 +130,50 @@ const KeyCase kKeyCases[] = {
      {640, 2, true, kMax}},
 };
 
-TEST_F(KeyTableTest, EveryCommandChangesItsParameterAndInvalidates)
+// A case's name as a test's name: its words joined by underscores.
+std::string TestName(const std::string& words)
 {
-	for (const KeyCase& keyCase : kKeyCases) {
-		SCOPED_TRACE(keyCase.name);
-		TearDown();
-		SetUp();
-		SetViewingParameters(keyCase.before);
-		ASSERT_FALSE(Invalidated());
-		Press(keyCase.key);
-		EXPECT_EQ(CurrentViewingParameters(), keyCase.after);
-		EXPECT_TRUE(Invalidated());
-		EXPECT_TRUE(fPassedOn.empty());
+	std::string name;
+	for (char character : words) {
+		bool isWordCharacter = (character >= 'a' && character <= 'z') ||
+		                       (character >= 'A' && character <= 'Z') ||
+		                       (character >= '0' && character <= '9');
+		if (isWordCharacter)
+			name += character;
+		else if (!name.empty() && name.back() != '_')
+			name += '_';
 	}
+	while (!name.empty() && name.back() == '_')
+		name.pop_back();
+	return name;
 }
+
+void PrintTo(const KeyCase& keyCase, std::ostream* out)
+{
+	*out << keyCase.name;
+}
+
+class KeyCommandTest : public KeyTableTest,
+                       public ::testing::WithParamInterface<KeyCase>
+{
+};
+
+TEST_P(KeyCommandTest, ChangesItsParameterAndInvalidates)
+{
+	const KeyCase& keyCase = GetParam();
+	SetViewingParameters(keyCase.before);
+	ASSERT_FALSE(Invalidated());
+	Press(keyCase.key);
+	EXPECT_EQ(CurrentViewingParameters(), keyCase.after);
+	EXPECT_TRUE(Invalidated());
+	EXPECT_TRUE(fPassedOn.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, KeyCommandTest,
+                         ::testing::ValuesIn(kKeyCases),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) {
+	                         return TestName(info.param.name);
+                         });
 
 TEST_F(KeyTableTest, OffsetRemainderIsLostAtTheFloor)
 {
@@ -152,39 +183,60 @@ TEST_F(KeyTableTest, OffsetRemainderIsLostAtTheFloor)
 	EXPECT_EQ(FileOffset, 1280);
 }
 
-TEST_F(KeyTableTest, NonCommandsGoOnUntouched)
+const std::string kNonCommands[] = {"V",
+                                    "0",
+                                    "5",
+                                    "6",
+                                    "7",
+                                    "8",
+                                    "9",
+                                    "\x10",
+                                    std::string(1, '\0'),
+                                    "\x80",
+                                    "\xff",
+                                    "\xe9",
+                                    "\xc3\xa9",
+                                    "\xe2\x82\xac",
+                                    "a",
+                                    " ",
+                                    "\x1b",
+                                    "\x0a"};
+
+// A key's bytes as a test's name, in hexadecimal.
+std::string HexName(const std::string& bytes)
 {
-	const std::vector<std::string> nonCommands = {"V",
-	                                              "0",
-	                                              "5",
-	                                              "6",
-	                                              "7",
-	                                              "8",
-	                                              "9",
-	                                              "\x10",
-	                                              std::string(1, '\0'),
-	                                              "\x80",
-	                                              "\xff",
-	                                              "\xe9",
-	                                              "\xc3\xa9",
-	                                              "\xe2\x82\xac",
-	                                              "a",
-	                                              " ",
-	                                              "\x1b",
-	                                              "\x0a"};
-	for (const std::string& key : nonCommands) {
-		SCOPED_TRACE(testing::PrintToString(key));
-		TearDown();
-		SetUp();
-		SetViewingParameters({640, 3, false, 12});
-		Press(key);
-		EXPECT_EQ(CurrentViewingParameters(),
-		          (ReferenceParameters{640, 3, false, 12}));
-		EXPECT_FALSE(Invalidated());
-		ASSERT_EQ(fPassedOn.size(), 1u);
-		EXPECT_EQ(fPassedOn[0], key);
+	static const char kDigits[] = "0123456789abcdef";
+	std::string name = "Bytes";
+	for (unsigned char byte : bytes) {
+		name += '_';
+		name += kDigits[byte >> 4];
+		name += kDigits[byte & 0xf];
 	}
+	return name;
 }
+
+class NonCommandTest : public KeyTableTest,
+                       public ::testing::WithParamInterface<std::string>
+{
+};
+
+TEST_P(NonCommandTest, GoesOnUntouched)
+{
+	const std::string& key = GetParam();
+	SetViewingParameters({640, 3, false, 12});
+	Press(key);
+	EXPECT_EQ(CurrentViewingParameters(),
+	          (ReferenceParameters{640, 3, false, 12}));
+	EXPECT_FALSE(Invalidated());
+	ASSERT_EQ(fPassedOn.size(), 1u);
+	EXPECT_EQ(fPassedOn[0], key);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryNonCommand, NonCommandTest,
+                         ::testing::ValuesIn(kNonCommands),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+	                         return HexName(info.param);
+                         });
 
 TEST_F(KeyTableTest, DeleteWithoutFileStillInvalidates)
 {

@@ -31,6 +31,12 @@ std::string OpenFailure(const std::string& path, int error)
 	       std::to_string(error) + " (" + strerror(error) + ").";
 }
 
+// The viewing parameters of a state, compared at once.
+ReferenceParameters Parameters(const ViewerState& state)
+{
+	return state;
+}
+
 bool AllColour(const std::vector<uint32_t>& colours, uint32_t colour)
 {
 	for (uint32_t c : colours) {
@@ -66,10 +72,7 @@ TEST_F(FileStatesTest, FirstOpenShowsTheFileFromItsStart)
 		EXPECT_TRUE(state.fileOpen);
 		ASSERT_NE(state.bitmap, nullptr);
 		EXPECT_EQ(state.bitmapBounds, BRect(0, 0, 640, 370));
-		EXPECT_EQ(state.widthGuess, 640);
-		EXPECT_EQ(state.offset, 0);
-		EXPECT_EQ(state.bytesPerPixel, 2);
-		EXPECT_TRUE(state.flipUpsideDown);
+		EXPECT_EQ(Parameters(state), (ReferenceParameters{640, 2, true, 0}));
 		EXPECT_EQ(viewer.Colours(), viewer.Expected(path));
 	});
 }
@@ -83,10 +86,7 @@ TEST_F(FileStatesTest, DepthAndDirectionChosenWithoutFileCarryOver)
 		viewer.Key("End");
 		viewer.Choose(path);
 		ViewerState state = viewer.State();
-		EXPECT_EQ(state.bytesPerPixel, 3);
-		EXPECT_FALSE(state.flipUpsideDown);
-		EXPECT_EQ(state.widthGuess, 640);
-		EXPECT_EQ(state.offset, 0);
+		EXPECT_EQ(Parameters(state), (ReferenceParameters{640, 3, false, 0}));
 		EXPECT_EQ(viewer.Colours(), viewer.Expected(path));
 	});
 }
@@ -109,10 +109,8 @@ TEST_F(FileStatesTest, AnotherFileOrTheSameAgainResetsOffsetAndWidth)
 			ViewerState state = viewer.State();
 			EXPECT_EQ(state.bitmap, bitmap) << "the bitmap is kept";
 			EXPECT_EQ(state.bitmapBounds, BRect(0, 0, 299, 199));
-			EXPECT_EQ(state.widthGuess, 640);
-			EXPECT_EQ(state.offset, 0);
-			EXPECT_EQ(state.bytesPerPixel, 4);
-			EXPECT_FALSE(state.flipUpsideDown);
+			EXPECT_EQ(Parameters(state),
+			          (ReferenceParameters{640, 4, false, 0}));
 			EXPECT_EQ(viewer.Colours(), viewer.Expected(next));
 			viewer.Key("Up");
 		}
@@ -141,7 +139,7 @@ TEST_F(FileStatesTest, FailedOpenWithoutFileShowsTheAlertThenTheHelp)
 		ViewerState after = viewer.State();
 		EXPECT_FALSE(after.fileOpen);
 		EXPECT_EQ(after.bitmap, nullptr);
-		EXPECT_EQ(after.widthGuess, before.widthGuess);
+		EXPECT_EQ(Parameters(after), Parameters(before));
 		EXPECT_EQ(after.bytesPerPixel, 4);
 		EXPECT_GT(viewer.Updates(), updates) << "redrawn after the alert";
 		EXPECT_EQ(viewer.Frame().Colour(0, 0), kWhite);
@@ -166,8 +164,7 @@ TEST_F(FileStatesTest, FailedOpenWhileAFileIsShownLeavesTheBitmapWithoutFile)
 		ViewerState after = viewer.State();
 		EXPECT_FALSE(after.fileOpen);
 		EXPECT_EQ(after.bitmap, before.bitmap);
-		EXPECT_EQ(after.offset, before.offset);
-		EXPECT_EQ(after.widthGuess, before.widthGuess);
+		EXPECT_EQ(Parameters(after), Parameters(before));
 		// Nothing is read without a file: the whole view is grey.
 		EXPECT_TRUE(AllColour(viewer.Colours(), kGrey));
 
@@ -197,8 +194,8 @@ TEST_F(FileStatesTest, DeleteReturnsToTheHelpScreenFromEveryState)
 		ViewerState state = viewer.State();
 		EXPECT_FALSE(state.fileOpen);
 		EXPECT_EQ(state.bitmap, nullptr);
-		EXPECT_EQ(state.bytesPerPixel, 3);
-		EXPECT_EQ(state.offset, 640 * 3);
+		EXPECT_EQ(Parameters(state),
+		          (ReferenceParameters{640, 3, true, 640 * 3}));
 		EXPECT_EQ(viewer.Frame().Colour(0, 0), kWhite);
 
 		// Bitmap without file.
@@ -235,7 +232,7 @@ TEST_F(FileStatesTest, LinksOpenTheirTargetAndBrokenOnesAreDropped)
 		viewer.Choose(brokenLink);
 		ViewerState after = viewer.State();
 		EXPECT_TRUE(after.fileOpen) << "the shown file stays open";
-		EXPECT_EQ(after.offset, before.offset);
+		EXPECT_EQ(Parameters(after), Parameters(before));
 		EXPECT_EQ(viewer.Updates(), updates) << "nothing is redrawn";
 
 		viewer.SendRef(socketLink);
