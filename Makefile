@@ -9,8 +9,8 @@ comma := ,
 configure = cmake -S . -B $(1) -G Ninja $(2) $(CMAKE_FLAGS) >/dev/null
 build = cmake --build $(1) -j $(JOBS)
 
-.PHONY: all deps build run test test-wayland test-debian13 test-asan test-tsan \
-	fuzz bench format install package clean
+.PHONY: all deps build run test test-wayland test-debian12 test-debian13 \
+	test-asan test-tsan fuzz bench format install package clean
 
 all: build
 
@@ -30,8 +30,11 @@ test: build
 test-wayland: build
 	ctest --test-dir build --output-on-failure -j $(JOBS) -R e2e_weston
 
+test-debian12:
+	@JOBS=$(JOBS) scripts/test-in-chroot bookworm
+
 test-debian13:
-	@JOBS=$(JOBS) scripts/test-debian13
+	@JOBS=$(JOBS) scripts/test-in-chroot trixie
 
 test-asan: deps
 	@$(call configure,build-asan,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
