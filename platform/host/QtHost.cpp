@@ -22,6 +22,7 @@
 #include "QtOpenDialog.h"
 #include "QtWindow.h"
 #include "WaylandConnectionSettling.h"
+#include "XDestroyedWindowWatch.h"
 
 namespace quilvex_platform {
 
@@ -240,6 +241,7 @@ void StartHost()
 	     {QSettings::UserScope, QSettings::SystemScope})
 		QSettings::setPath(QSettings::NativeFormat, scope, kNoSettingsFolder);
 	ChooseFramePresentation();
+	WatchForDestroyedWindows();
 	QtHost* host = new QtHost;
 	// A wake that an earlier host dropped unrun must not hold this one up.
 	sApplicationWakePending = false;
@@ -278,6 +280,7 @@ void StopHost()
 		posted.wakePosted = false;
 	}
 	delete host;
+	StopWatchingForDestroyedWindows();
 	EndFramePresentation();
 	SettleWaylandConnection();
 	delete sApplication;

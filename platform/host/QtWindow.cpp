@@ -194,6 +194,11 @@ void QtWindow::closeEvent(QCloseEvent* event)
 	fCore->messenger.SendMessage(B_QUIT_REQUESTED);
 }
 
+void QtWindow::NativeWindowDestroyed()
+{
+	fCore->messenger.SendMessage(B_QUIT_REQUESTED);
+}
+
 void QtWindow::keyPressEvent(QKeyEvent* event)
 {
 	KeyStroke stroke;

@@ -24,6 +24,9 @@ public:
 	WindowCore& Core() const { return *fCore; }
 	// Shows the newest frame that the window's thread has finished.
 	void TakeFrame();
+	// Another client destroyed the native window: the window is asked to
+	// quit, as by its close box, since nothing of it can be seen or reached.
+	void NativeWindowDestroyed();
 
 protected:
 	// Marks when an update request has painted the frame and flushed it.
