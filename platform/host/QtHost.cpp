@@ -7,19 +7,25 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QSettings>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <wayland-client.h>
+#include <xcb/xcb.h>
 
 #include "AlertRequest.h"
 #include "FramePresenter.h"
 #include "Host.h"
+#include "ProgramEnd.h"
 #include "QtApplicationStart.h"
 #include "QtOpenDialog.h"
+#include "QtWaylandDisplay.h"
 #include "QtWindow.h"
 #include "WaylandConnectionSettling.h"
 #include "XDestroyedWindowWatch.h"
@@ -229,9 +235,27 @@ std::vector<QtOpenDialog*> QtHost::Dialogs() const
 	return dialogs;
 }
 
+namespace {
+
+// The socket of the display's connection, or -1 where there is none (the
+// offscreen platform).
+int DisplayConnection()
+{
+	auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+	if (x11 != nullptr && x11->connection() != nullptr)
+		return xcb_get_file_descriptor(x11->connection());
+	if (wl_display* wayland = QtWaylandDisplay())
+		return wl_display_get_fd(wayland);
+	return -1;
+}
+
+} // namespace
+
 void StartHost()
 {
+	EndOnTermination();
 	sApplication = StartQtApplication();
+	NoteDisplayConnection(DisplayConnection());
 	sApplication->setQuitOnLastWindowClosed(false);
 	// The viewer keeps no settings between runs and writes no file, but
 	// Qt's file dialog keeps its history in the user's Qt settings. They are
@@ -280,6 +304,7 @@ void StopHost()
 		posted.wakePosted = false;
 	}
 	delete host;
+	NoteDisplayConnection(-1);
 	StopWatchingForDestroyedWindows();
 	EndFramePresentation();
 	SettleWaylandConnection();

@@ -1,6 +1,8 @@
 """A read-only file system of one file whose reads never answer, standing in
 for a stuck network mount: `stalled_fs.py MOUNTPOINT` serves it until it is
-killed. Run with Debian's own python3, which has python3-fusepy."""
+killed. The status of a second name, which no listing shows, never comes
+either: only a path typed to it asks for it. Run with Debian's own python3,
+which has python3-fusepy."""
 
 import errno
 import stat
@@ -10,10 +12,13 @@ import threading
 from fusepy import FUSE, FuseOSError, Operations
 
 NAME = "stalled.raw"
+UNLISTED_NAME = "no-status.raw"
 
 
 class StalledFiles(Operations):
     def getattr(self, path, fh=None):
+        if path == "/" + UNLISTED_NAME:
+            threading.Event().wait()
         if path == "/":
             return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2)
         if path == "/" + NAME:

@@ -1,0 +1,107 @@
+// The display's connection is cut by putting /dev/null in the place of its
+// socket: a thread that waits on the socket goes on waiting rather than
+// waking to a broken connection and ending the program its own way, and the
+// socket closes as soon as the threads that hold it are gone.
+#include "ProgramEnd.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
+
+namespace quilvex_platform {
+
+namespace {
+
+std::atomic<int> sDisplayConnection{-1};
+
+// Held while a dump is made and noted, so that an end never falls between
+// the two; an end waits for it only so long, for the making may be what
+// does not answer.
+std::timed_mutex sDumpMutex;
+const std::chrono::milliseconds kDumpWait(200);
+std::string sDumpBeingWritten;
+
+void CutDisplayConnection()
+{
+	int connection = sDisplayConnection.load();
+	if (connection < 0)
+		return;
+	int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
+	if (nothing >= 0)
+		dup2(nothing, connection);
+}
+
+void RemoveDumpBeingWritten()
+{
+	std::unique_lock<std::timed_mutex> guard(sDumpMutex, kDumpWait);
+	if (guard.owns_lock() && !sDumpBeingWritten.empty())
+		unlink(sDumpBeingWritten.c_str());
+}
+
+sigset_t TerminationSignals()
+{
+	sigset_t signals;
+	sigemptyset(&signals);
+	sigaddset(&signals, SIGTERM);
+	return signals;
+}
+
+// Ends the program as the signal's own action does, so that whoever sent it
+// sees the program ended by it.
+void TakeTermination()
+{
+	sigset_t signals = TerminationSignals();
+	int taken;
+	while (sigwait(&signals, &taken) != 0) {
+	}
+	CutDisplayConnection();
+	RemoveDumpBeingWritten();
+	signal(SIGTERM, SIG_DFL);
+	pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+	raise(SIGTERM);
+	_exit(128 + SIGTERM);
+}
+
+} // namespace
+
+void NoteDisplayConnection(int fd)
+{
+	sDisplayConnection = fd;
+}
+
+void EndOnTermination()
+{
+	sigset_t signals = TerminationSignals();
+	pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+	static std::once_flag started;
+	std::call_once(started, [] { std::thread(TakeTermination).detach(); });
+}
+
+void EndProgramNow(int status)
+{
+	CutDisplayConnection();
+	RemoveDumpBeingWritten();
+	_exit(status);
+}
+
+int MakeDump(const std::string& path)
+{
+	std::lock_guard<std::timed_mutex> guard(sDumpMutex);
+	int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+	if (fd >= 0)
+		sDumpBeingWritten = path;
+	return fd;
+}
+
+void NoteDumpWritten()
+{
+	std::lock_guard<std::timed_mutex> guard(sDumpMutex);
+	sDumpBeingWritten.clear();
+}
+
+} // namespace quilvex_platform
