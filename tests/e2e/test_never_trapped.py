@@ -1,9 +1,12 @@
-"""A person can always end the viewer, whatever a file system does: with
-the window's thread waiting in a read that never answers, Alt+W ends it
-with status 0; SIGTERM ends it even while its dialog waits
-for the status of a typed path that never comes, its windows going at once
-although the process can only be reaped once the file system answers. The
-file system is one of the test's own whose answers never come.
+"""A person can always end the viewer, whatever a file system does. The
+file system is one of the test's own whose answers never come. With the
+window's thread waiting in a read that never answers, Alt+W ends the viewer
+with status 0, and SIGTERM ends it. With a path typed into the dialog whose
+status never comes, the dialog answers Return with a message and closes on
+Escape, and SIGTERM ends the viewer. In a folder whose entry's status never
+comes the dialog closes on Escape. Each time the windows go at once,
+although the process can only be reaped once the file system lets go of
+the threads that wait in it.
 
 usage: test_never_trapped.py <viewer>"""
 
@@ -17,6 +20,7 @@ from xsession import Failure, XSession, run_test, wait_for
 
 STALLED_NAME = "stalled.raw"
 UNLISTED_NAME = "no-status.raw"
+SILENT_FOLDER = "silent"
 # Far more than the second the viewer takes: a bound for a hang, not a
 # measure of the time.
 ENDING_DEADLINE = 30.0
@@ -83,6 +87,59 @@ def status_never_answers(viewer):
             session.close()
 
 
+def typed_path_never_answers(viewer):
+    """The dialog goes on answering: Return on the typed path is refused
+    with a message, Escape closes the dialog, and Alt+W ends the viewer."""
+    with StalledMount() as mount:
+        session = XSession(viewer)
+        try:
+            window = session.start_viewer()
+            dialog = show_open_dialog(session, window)
+            session.type(os.path.join(mount.folder, UNLISTED_NAME))
+            session.key("Return")
+            message = wait_for(
+                lambda: [w for w in session.windows(".")
+                         if w not in (window, dialog)],
+                "the message that refuses the silent entry",
+                ENDING_DEADLINE)[0]
+            session.focus(message)
+            session.key("Return")
+            wait_for(lambda: message not in session.windows("."),
+                     "the message to close", ENDING_DEADLINE)
+            session.focus(dialog)
+            session.key("Escape")
+            wait_for(lambda: dialog not in session.windows("."),
+                     "the open dialog to close on Escape", ENDING_DEADLINE)
+            alt_w(session, window)
+            # Qt's own threads may still ask about the entry.
+            wait_for_the_end(session, mount, 0,
+                             "Alt+W after the dialog met a silent entry")
+        finally:
+            mount.release()
+            session.close()
+
+
+def listed_entry_never_answers(viewer):
+    """The dialog shows a folder whose one entry's status never comes, and
+    goes on answering: Escape closes it, Alt+W ends the viewer."""
+    with StalledMount() as mount:
+        session = XSession(viewer)
+        try:
+            # The dialog first opens in the viewer's folder.
+            window = session.start_viewer(os.path.join(mount.folder,
+                                                       SILENT_FOLDER))
+            dialog = show_open_dialog(session, window)
+            session.key("Escape")
+            wait_for(lambda: dialog not in session.windows("."),
+                     "the open dialog to close on Escape", ENDING_DEADLINE)
+            alt_w(session, window)
+            wait_for_the_end(session, mount, 0,
+                             "Alt+W after the dialog listed a silent entry")
+        finally:
+            mount.release()
+            session.close()
+
+
 def test(viewer):
     # Mounting a file system of one's own takes root here; libfuse's
     # fusermount for other users is not what Debian's fuse3 installs.
@@ -92,6 +149,8 @@ def test(viewer):
     read_never_answers(viewer, alt_w, 0, "Alt+W")
     read_never_answers(viewer, terminate, -signal.SIGTERM, "SIGTERM")
     status_never_answers(viewer)
+    typed_path_never_answers(viewer)
+    listed_entry_never_answers(viewer)
 
 
 if __name__ == "__main__":
