@@ -1,12 +1,12 @@
 """A person can always end the viewer, whatever a file system does. The
 file system is one of the test's own whose answers never come. With the
-window's thread waiting in a read that never answers, Alt+W ends the viewer
-with status 0, and SIGTERM ends it. With a path typed into the dialog whose
-status never comes, the dialog answers Return with a message and closes on
-Escape, and SIGTERM ends the viewer. In a folder whose entry's status never
-comes the dialog closes on Escape. Each time the windows go at once,
-although the process can only be reaped once the file system lets go of
-the threads that wait in it.
+window's thread waiting in a read that never answers, Alt+W and the close
+box end the viewer with status 0, and SIGTERM ends it. With a path typed
+into the dialog whose status never comes, the dialog answers Return with a
+message and closes on Escape, and SIGTERM ends the viewer. In a folder
+whose entry's status never comes the dialog closes on Escape. Each time
+the windows go at once, although the process can only be reaped once the
+file system lets go of the threads that wait in it.
 
 usage: test_never_trapped.py <viewer>"""
 
@@ -14,6 +14,7 @@ import os
 import signal
 import subprocess
 
+from close_box import press_close_box
 from dialogs import open_file, show_open_dialog
 from stalled_mount import StalledMount
 from xsession import Failure, XSession, run_test, wait_for
@@ -24,6 +25,10 @@ SILENT_FOLDER = "silent"
 # Far more than the second the viewer takes: a bound for a hang, not a
 # measure of the time.
 ENDING_DEADLINE = 30.0
+
+
+def close_box(session, window):
+    press_close_box(session.display, window)
 
 
 def alt_w(session, window):
@@ -147,6 +152,7 @@ def test(viewer):
         print("the stalled file system needs root; the test is left out")
         return
     read_never_answers(viewer, alt_w, 0, "Alt+W")
+    read_never_answers(viewer, close_box, 0, "the close box")
     read_never_answers(viewer, terminate, -signal.SIGTERM, "SIGTERM")
     status_never_answers(viewer)
     typed_path_never_answers(viewer)
