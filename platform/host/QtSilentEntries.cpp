@@ -71,14 +71,19 @@ public:
 	}
 };
 
+// Made once, when a dialog first shows, and left in place: Qt's threads may
+// be asking through the handlers at any time, up to the process's end.
+const SilentEntriesHandler& TheHandler()
+{
+	static SilentEntriesHandler* handler = new SilentEntriesHandler;
+	return *handler;
+}
+
 } // namespace
 
 void BeginAskingWithDeadline()
 {
-	// Made once, when a dialog first shows, and left in place: Qt's threads
-	// may be asking through the handlers at any time.
-	static SilentEntriesHandler* handler = new SilentEntriesHandler;
-	(void)handler;
+	TheHandler();
 	sAskingDialogs++;
 }
 
