@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -76,10 +77,19 @@ void NoteDisplayConnection(int fd)
 
 void EndOnTermination()
 {
+	static bool sTaken = false;
+	if (sTaken)
+		return;
 	sigset_t signals = TerminationSignals();
 	pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-	static std::once_flag started;
-	std::call_once(started, [] { std::thread(TakeTermination).detach(); });
+	try {
+		std::thread(TakeTermination).detach();
+		sTaken = true;
+	} catch (const std::system_error&) {
+		// No thread can be had (tight memory): the signal keeps its own
+		// action, which ends the program unless a thread of it is held.
+		pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+	}
 }
 
 void EndProgramNow(int status)

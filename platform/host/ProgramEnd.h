@@ -17,7 +17,8 @@ void NoteDisplayConnection(int fd);
 
 // From now on SIGTERM ends the program at once, whatever its threads are
 // waiting for. Called before the host starts any thread, which inherit the
-// blocked signal; the first call starts the thread that takes it.
+// blocked signal; the first call starts the thread that takes it. The host's
+// thread only.
 void EndOnTermination();
 
 [[noreturn]] void EndProgramNow(int status);
