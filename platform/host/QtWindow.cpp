@@ -26,6 +26,7 @@
 #include "FramePresenter.h"
 #include "Instrumentation.h"
 #include "ProgramEnd.h"
+#include "QtHost.h"
 #include "QtKeyMap.h"
 #include "ScreenDump.h"
 #include "WindowCore.h"
@@ -216,7 +217,9 @@ void QtWindow::_AskToQuit()
 		return;
 	std::shared_ptr<WindowCore> core = fCore;
 	QTimer::singleShot(kAnswerTime, [core] {
-		if (core->looper->queue.Holds(B_QUIT_REQUESTED))
+		QtHost* host = QtHost::Instance();
+		if (core->looper->queue.Holds(B_QUIT_REQUESTED) && host != nullptr &&
+		    host->Windows().size() == 1)
 			EndProgramNow(0);
 	});
 }

@@ -42,9 +42,10 @@ protected:
 	bool focusNextPrevChild(bool next) override;
 
 private:
-	// Asks the window to quit, as its close box does; a window whose thread
-	// has not taken the request in time no longer answers, and the program
-	// ends then, as its only window would have ended it.
+	// Asks the window to quit, as its close box does. The program's only
+	// window whose thread has not taken the request in time no longer
+	// answers, and the program ends then, as that window would have ended
+	// it.
 	void _AskToQuit();
 	// Whether the presenter shows the frame with no painting of Qt's.
 	bool _PresenterAlone() const;
