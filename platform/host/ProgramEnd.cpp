@@ -20,12 +20,37 @@ namespace {
 
 std::atomic<int> sDisplayConnection{-1};
 
-// Held while a dump is made and noted, so that an end never falls between
-// the two; an end waits for it only so long, for the making may be what
-// does not answer.
-std::timed_mutex sDumpMutex;
+// The mutex is held while a dump is made and noted, so that an end never
+// falls between the two; an end waits for it only so long, for the making
+// may be what does not answer. Never destroyed: SIGTERM may come while the
+// process ends.
+struct DumpBeingWritten
+{
+	std::mutex mutex;
+	std::string path;
+};
+
+DumpBeingWritten& TheDump()
+{
+	static DumpBeingWritten* dump = new DumpBeingWritten;
+	return *dump;
+}
+
 const std::chrono::milliseconds kDumpWait(200);
-std::string sDumpBeingWritten;
+const std::chrono::milliseconds kDumpWaitStep(1);
+
+// A plain mutex tried again and again rather than a timed one, whose timed
+// wait the thread sanitizer does not follow.
+bool LockDumpWithin(std::chrono::milliseconds wait)
+{
+	auto deadline = std::chrono::steady_clock::now() + wait;
+	while (!TheDump().mutex.try_lock()) {
+		if (std::chrono::steady_clock::now() >= deadline)
+			return false;
+		std::this_thread::sleep_for(kDumpWaitStep);
+	}
+	return true;
+}
 
 void CutDisplayConnection()
 {
@@ -39,9 +64,12 @@ void CutDisplayConnection()
 
 void RemoveDumpBeingWritten()
 {
-	std::unique_lock<std::timed_mutex> guard(sDumpMutex, kDumpWait);
-	if (guard.owns_lock() && !sDumpBeingWritten.empty())
-		unlink(sDumpBeingWritten.c_str());
+	if (!LockDumpWithin(kDumpWait))
+		return;
+	DumpBeingWritten& dump = TheDump();
+	if (!dump.path.empty())
+		unlink(dump.path.c_str());
+	dump.mutex.unlock();
 }
 
 sigset_t TerminationSignals()
@@ -101,17 +129,19 @@ void EndProgramNow(int status)
 
 int MakeDump(const std::string& path)
 {
-	std::lock_guard<std::timed_mutex> guard(sDumpMutex);
+	DumpBeingWritten& dump = TheDump();
+	std::lock_guard<std::mutex> guard(dump.mutex);
 	int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
 	if (fd >= 0)
-		sDumpBeingWritten = path;
+		dump.path = path;
 	return fd;
 }
 
 void NoteDumpWritten()
 {
-	std::lock_guard<std::timed_mutex> guard(sDumpMutex);
-	sDumpBeingWritten.clear();
+	DumpBeingWritten& dump = TheDump();
+	std::lock_guard<std::mutex> guard(dump.mutex);
+	dump.path.clear();
 }
 
 } // namespace quilvex_platform

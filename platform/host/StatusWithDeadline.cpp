@@ -28,9 +28,19 @@ struct Question
 	EntryStatus answer;
 };
 
-std::mutex sWaitingMutex;
 // The questions still waiting for their file system, by path and kind.
-std::set<std::pair<std::string, StatusFollows>> sWaiting;
+// Never destroyed: a thread may still be waiting when the process ends.
+struct WaitingQuestions
+{
+	std::mutex mutex;
+	std::set<std::pair<std::string, StatusFollows>> entries;
+};
+
+WaitingQuestions& TheWaitingQuestions()
+{
+	static WaitingQuestions* waiting = new WaitingQuestions;
+	return *waiting;
+}
 
 EntryStatus Ask(const std::string& path, StatusFollows follows)
 {
@@ -47,20 +57,21 @@ EntryStatus Ask(const std::string& path, StatusFollows follows)
 
 EntryStatus StatusWithDeadline(const std::string& path, StatusFollows follows)
 {
+	WaitingQuestions& waiting = TheWaitingQuestions();
 	std::pair<std::string, StatusFollows> key(path, follows);
 	{
-		std::lock_guard<std::mutex> guard(sWaitingMutex);
-		if (sWaiting.count(key) != 0)
+		std::lock_guard<std::mutex> guard(waiting.mutex);
+		if (waiting.entries.count(key) != 0)
 			return EntryStatus();
-		sWaiting.insert(key);
+		waiting.entries.insert(key);
 	}
 	auto question = std::make_shared<Question>();
 	try {
-		std::thread([question, key] {
+		std::thread([question, key, &waiting] {
 			EntryStatus answer = Ask(key.first, key.second);
 			{
-				std::lock_guard<std::mutex> guard(sWaitingMutex);
-				sWaiting.erase(key);
+				std::lock_guard<std::mutex> guard(waiting.mutex);
+				waiting.entries.erase(key);
 			}
 			std::lock_guard<std::mutex> guard(question->mutex);
 			question->answer = answer;
@@ -71,8 +82,8 @@ EntryStatus StatusWithDeadline(const std::string& path, StatusFollows follows)
 		// No thread can be had (tight memory): the question is asked here,
 		// as it would be without a deadline.
 		{
-			std::lock_guard<std::mutex> guard(sWaitingMutex);
-			sWaiting.erase(key);
+			std::lock_guard<std::mutex> guard(waiting.mutex);
+			waiting.entries.erase(key);
 		}
 		return Ask(path, follows);
 	}
