@@ -2,7 +2,10 @@
 // row, into the whole display bitmap. The picture is as if every byte had
 // been filled with grey before the rows were read; only the bytes that no
 // row reaches are filled, so that each byte of the bitmap is written once.
-// A bitmap too large for the caches is written past them.
+// A bitmap too large for the caches is written past them. The rows stop
+// where the file ends now, and a stream that cannot be placed at the offset
+// gives no rows at all: a disk refuses a seek past its end and would
+// otherwise read on from wherever the last draw stopped.
 #include "QuilvexView.h"
 
 #include <Bitmap.h>
@@ -10,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "DataFileEnd.h"
 #include "RowConversion.h"
 #include "StreamingStores.h"
 #include "ViewingParameters.h"
@@ -48,6 +52,36 @@ void StreamConvertedRow(const uint8* source, int32 count, int32 bytesPerPixel,
 	}
 }
 
+// Places the stream at FileOffset with nothing of an earlier draw buffered.
+// The stream's buffer may still hold bytes of an earlier draw, and a seek
+// that lands inside them would show them without reading the file again:
+// dropping the buffer first makes every draw read the file as it is now.
+// Dropping it fails, keeping it, while the stream's position lies past the
+// end of a disk that has shrunk; the seek then moves the position back, and
+// the buffer can be dropped there.
+bool PlaceStreamAtOffset()
+{
+	bool dropped = fflush(DataFile) == 0;
+	if (fseek(DataFile, FileOffset, SEEK_SET) != 0)
+		return false;
+	return dropped || fflush(DataFile) == 0;
+}
+
+// The whole data rows, up to limit, that the file holds from FileOffset on,
+// with the stream placed there; none when it cannot be placed there.
+int32 DataRowsFromOffset(size_t rowBytes, int32 limit)
+{
+	if (!PlaceStreamAtOffset())
+		return 0;
+	int64 end = DataFileEnd(DataFile);
+	if (end < 0)
+		return limit;
+	if (end <= FileOffset)
+		return 0;
+	int64 rows = (end - FileOffset) / int64(rowBytes);
+	return rows < limit ? int32(rows) : limit;
+}
+
 void FillGrey(uint8* bytes, size_t length, bool streaming)
 {
 	if (streaming)
@@ -83,11 +117,7 @@ void QuilvexView::FillBitmapWithData(BBitmap* bitmap)
 	// conversion loads from it in whole lines.
 	alignas(64) uint8 rowBuffer[kRowBufferSize];
 
-	// The stream's buffer may still hold bytes of an earlier draw, and a seek
-	// that lands inside them would show them without reading the file again:
-	// dropping the buffer first makes every draw read the file as it is now.
-	fflush(DataFile);
-	fseek(DataFile, FileOffset, SEEK_SET);
+	int32 dataRows = DataRowsFromOffset(rowBytes, rows);
 
 	// Bottom-up, each row is written from the right, so that the bitmap is
 	// written in one falling sweep of memory, which the caches follow far
@@ -98,7 +128,7 @@ void QuilvexView::FillBitmapWithData(BBitmap* bitmap)
 	// top of the memory once a flipped decode has filled every row.
 	int32 top = 0;
 	int32 bottom = length - bytesPerRow;
-	for (int32 row = 0; row < rows; row++) {
+	for (int32 row = 0; row < dataRows; row++) {
 		if (fread(rowBuffer, rowBytes, 1, DataFile) != 1)
 			break;
 		uint8* destination;

@@ -4,9 +4,13 @@
 
 #include <QFile>
 
+#include <string>
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+
+#include "StatusWithDeadline.h"
 
 namespace quilvex_platform {
 
@@ -20,21 +24,33 @@ EntryVerdict Refused(const char* what)
 	                                 QString::fromUtf8(kOnlyFilesAndDisks)};
 }
 
+EntryVerdict Unanswered()
+{
+	return {EntryKind::kRefused,
+	        QStringLiteral("The file system that holds this entry does not "
+	                       "answer.")};
+}
+
 } // namespace
 
 EntryVerdict JudgeEntry(const QString& path)
 {
-	QByteArray name = QFile::encodeName(path);
-	struct stat status;
-	if (stat(name.constData(), &status) != 0) {
-		int error = errno;
-		struct stat link;
-		if (error == ENOENT && lstat(name.constData(), &link) != 0)
+	std::string name = QFile::encodeName(path).toStdString();
+	EntryStatus target = StatusWithDeadline(name, StatusFollows::kTarget);
+	if (!target.answered)
+		return Unanswered();
+	const struct stat& status = target.status;
+	if (target.error != 0) {
+		if (target.error != ENOENT)
+			return {EntryKind::kRefused,
+			        QString::fromUtf8(strerror(target.error)) +
+			            QLatin1Char('.')};
+		EntryStatus link = StatusWithDeadline(name, StatusFollows::kLink);
+		if (!link.answered)
+			return Unanswered();
+		if (link.error != 0)
 			return {EntryKind::kMissing, QString()};
-		if (error == ENOENT)
-			return Refused("This link points to nothing.");
-		return {EntryKind::kRefused,
-		        QString::fromUtf8(strerror(error)) + QLatin1Char('.')};
+		return Refused("This link points to nothing.");
 	}
 	if (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode))
 		return {EntryKind::kOffered, QString()};

@@ -24,7 +24,8 @@ struct EntryVerdict
 	QString reason;
 };
 
-// Looks at the entry's kind alone, with stat and lstat; never opens it.
+// Looks at the entry's kind alone, with stat and lstat; never opens it. An
+// entry whose file system does not answer in time is refused.
 EntryVerdict JudgeEntry(const QString& path);
 
 } // namespace quilvex_platform

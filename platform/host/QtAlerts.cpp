@@ -64,6 +64,10 @@ void HostShowAlert(std::shared_ptr<AlertRequest> request)
 		QtHost::Instance()->AddAlert(QtHost::ShownAlert{box, request});
 		QtHost::Instance()->AttachToOwner(box);
 		box->show();
+		// Without a window manager nobody else hands it the keyboard; with
+		// one, this asks for it, as a dialog of the program's own may.
+		box->raise();
+		box->activateWindow();
 	});
 }
 

@@ -42,6 +42,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ProgramEnd.h"
+
 namespace quilvex_platform {
 
 namespace {
@@ -142,6 +144,22 @@ QString PluginFailures(const std::vector<HeldMessage>& held)
 
 bool DisplayHungUp();
 
+// Qt warns so when it cannot start a thread of its own (tight memory, a
+// limit on the address space) and then may wait for that thread for ever,
+// with the dialog or the window half made: the viewer ends at once with its
+// own line instead.
+const char kNoThread[] = "QThread::start: Thread creation error";
+
+[[noreturn]] void EndWithoutThread(const QString& text)
+{
+	QString reason = text.mid(int(strlen(kNoThread))).trimmed();
+	fprintf(stderr, "%s: not enough memory to start a thread%s%s\n",
+	        program_invocation_short_name, reason.isEmpty() ? "" : " ",
+	        reason.toLocal8Bit().constData());
+	fflush(stderr);
+	EndProgramNow(1);
+}
+
 bool IsXcbMessage(const QMessageLogContext& context)
 {
 	return context.category != nullptr &&
@@ -159,6 +177,8 @@ void HandleMessage(QtMsgType type, const QMessageLogContext& context,
 	if (IsXcbMessage(context) && DisplayHungUp())
 		EndWithoutDisplay(
 		    QStringLiteral("the connection to the X server broke"));
+	if (text.startsWith(QLatin1String(kNoThread)))
+		EndWithoutThread(text);
 	if (text.contains(QLatin1String(kNoRuntimeFolder)))
 		return;
 	std::vector<HeldMessage>* held = sHeldMessages.load();

@@ -7,21 +7,30 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QSettings>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <deque>
+#include <malloc.h>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
+#include <wayland-client.h>
+#include <xcb/xcb.h>
 
 #include "AlertRequest.h"
 #include "FramePresenter.h"
 #include "Host.h"
+#include "ProgramEnd.h"
 #include "QtApplicationStart.h"
 #include "QtOpenDialog.h"
+#include "QtWaylandDisplay.h"
 #include "QtWindow.h"
 #include "WaylandConnectionSettling.h"
+#include "XDestroyedWindowWatch.h"
 
 namespace quilvex_platform {
 
@@ -228,9 +237,48 @@ std::vector<QtOpenDialog*> QtHost::Dialogs() const
 	return dialogs;
 }
 
+namespace {
+
+// The socket of the display's connection, or -1 where there is none (the
+// offscreen platform).
+int DisplayConnection()
+{
+	auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+	if (x11 != nullptr && x11->connection() != nullptr)
+		return xcb_get_file_descriptor(x11->connection());
+	if (wl_display* wayland = QtWaylandDisplay())
+		return wl_display_get_fd(wayland);
+	return -1;
+}
+
+// The address space that the process takes, which a limit on it (ulimit -v)
+// counts whole: the C library reserves 64 MiB for the allocations of each
+// further thread that allocates, and every thread's stack is as large as
+// the main one's limit, 8 MiB by default. The viewer's threads allocate
+// little and call nothing deep, so one set of allocations and stacks of
+// 2 MiB do. Set before the host starts any thread.
+const int kAllocationArenas = 1;
+const size_t kThreadStackSize = size_t(2) << 20;
+
+void LimitAddressSpace()
+{
+	mallopt(M_ARENA_MAX, kAllocationArenas);
+	pthread_attr_t attributes;
+	if (pthread_attr_init(&attributes) != 0)
+		return;
+	if (pthread_attr_setstacksize(&attributes, kThreadStackSize) == 0)
+		pthread_setattr_default_np(&attributes);
+	pthread_attr_destroy(&attributes);
+}
+
+} // namespace
+
 void StartHost()
 {
+	LimitAddressSpace();
+	EndOnTermination();
 	sApplication = StartQtApplication();
+	NoteDisplayConnection(DisplayConnection());
 	sApplication->setQuitOnLastWindowClosed(false);
 	// The viewer keeps no settings between runs and writes no file, but
 	// Qt's file dialog keeps its history in the user's Qt settings. They are
@@ -240,6 +288,7 @@ void StartHost()
 	     {QSettings::UserScope, QSettings::SystemScope})
 		QSettings::setPath(QSettings::NativeFormat, scope, kNoSettingsFolder);
 	ChooseFramePresentation();
+	WatchForDestroyedWindows();
 	QtHost* host = new QtHost;
 	// A wake that an earlier host dropped unrun must not hold this one up.
 	sApplicationWakePending = false;
@@ -278,6 +327,8 @@ void StopHost()
 		posted.wakePosted = false;
 	}
 	delete host;
+	NoteDisplayConnection(-1);
+	StopWatchingForDestroyedWindows();
 	EndFramePresentation();
 	SettleWaylandConnection();
 	delete sApplication;

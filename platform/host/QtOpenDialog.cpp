@@ -33,6 +33,7 @@
 #include "QtEntryKindIconProvider.h"
 #include "QtHost.h"
 #include "QtOfferedEntriesFilter.h"
+#include "QtSilentEntries.h"
 
 namespace quilvex_platform {
 
@@ -92,6 +93,7 @@ QtOpenDialog::QtOpenDialog(std::shared_ptr<FilePanelCore> panel)
 		_Watch(false);
 		QtHost::Instance()->ReturnKeyboard();
 		fPanel->showing = false;
+		EndAskingWithDeadline();
 		if (fClosing)
 			return;
 		// The platform's panel tells its target whenever it hides.
@@ -108,6 +110,7 @@ void QtOpenDialog::Present()
 		return;
 	}
 	fPanel->showing = true;
+	BeginAskingWithDeadline();
 	_Watch(true);
 	QtHost::Instance()->AttachToOwner(this);
 	// Modal to the application, without a nested event loop.

@@ -12,17 +12,21 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <Application.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
 
+#include <chrono>
 #include <cmath>
 #include <malloc.h>
 
 #include "FrameBuffer.h"
 #include "FramePresenter.h"
 #include "Instrumentation.h"
+#include "ProgramEnd.h"
+#include "QtHost.h"
 #include "QtKeyMap.h"
 #include "ScreenDump.h"
 #include "WindowCore.h"
@@ -31,6 +35,11 @@
 namespace quilvex_platform {
 
 namespace {
+
+// How long a window's thread may take to come to a request to quit: far
+// longer than any one message of the viewer's takes, and short enough that
+// the program still ends within a second.
+const std::chrono::milliseconds kAnswerTime(500);
 
 const QColor kUnpaintedColor(kWindowWhite.red, kWindowWhite.green,
                              kWindowWhite.blue);
@@ -191,7 +200,28 @@ void QtWindow::closeEvent(QCloseEvent* event)
 	// The close box asks the window; the window decides, and hides itself
 	// when it quits.
 	event->ignore();
+	_AskToQuit();
+}
+
+void QtWindow::NativeWindowDestroyed()
+{
+	_AskToQuit();
+}
+
+void QtWindow::_AskToQuit()
+{
 	fCore->messenger.SendMessage(B_QUIT_REQUESTED);
+	// Whoever watches the layer runs it inside a process of its own, which
+	// is not for the platform to end.
+	if (WatchingInstrumentation() != nullptr)
+		return;
+	std::shared_ptr<WindowCore> core = fCore;
+	QTimer::singleShot(kAnswerTime, [core] {
+		QtHost* host = QtHost::Instance();
+		if (core->looper->queue.Holds(B_QUIT_REQUESTED) && host != nullptr &&
+		    host->Windows().size() == 1)
+			EndProgramNow(0);
+	});
 }
 
 void QtWindow::keyPressEvent(QKeyEvent* event)
@@ -202,7 +232,7 @@ void QtWindow::keyPressEvent(QKeyEvent* event)
 	case KeyAction::kIgnore:
 		return;
 	case KeyAction::kCloseWindow:
-		fCore->messenger.SendMessage(B_QUIT_REQUESTED);
+		_AskToQuit();
 		return;
 	case KeyAction::kQuitApplication:
 		be_app_messenger.SendMessage(B_QUIT_REQUESTED);

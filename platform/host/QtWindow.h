@@ -24,6 +24,9 @@ public:
 	WindowCore& Core() const { return *fCore; }
 	// Shows the newest frame that the window's thread has finished.
 	void TakeFrame();
+	// Another client destroyed the native window: the window is asked to
+	// quit, as by its close box, since nothing of it can be seen or reached.
+	void NativeWindowDestroyed();
 
 protected:
 	// Marks when an update request has painted the frame and flushed it.
@@ -39,6 +42,11 @@ protected:
 	bool focusNextPrevChild(bool next) override;
 
 private:
+	// Asks the window to quit, as its close box does. The program's only
+	// window whose thread has not taken the request in time no longer
+	// answers, and the program ends then, as that window would have ended
+	// it.
+	void _AskToQuit();
 	// Whether the presenter shows the frame with no painting of Qt's.
 	bool _PresenterAlone() const;
 	// The number of the frame shown, 0 before the first.

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <pwd.h>
 #include <string>
@@ -23,6 +22,7 @@
 #include "AlertRequest.h"
 #include "Host.h"
 #include "Instrumentation.h"
+#include "ProgramEnd.h"
 
 namespace quilvex_platform {
 
@@ -120,8 +120,7 @@ void WriteScreenDump(QWidget& keyWindow)
 	std::string home = HomeDirectory();
 	for (int number = 1;; number++) {
 		std::string path = home + "/screen" + std::to_string(number) + ".png";
-		int fd =
-		    open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+		int fd = MakeDump(path);
 		if (fd < 0) {
 			if (errno == EEXIST)
 				continue;
@@ -137,8 +136,10 @@ void WriteScreenDump(QWidget& keyWindow)
 		if (!written) {
 			// A half-written dump is not left behind.
 			unlink(path.c_str());
-			ReportFailure(path, strerror(error));
 		}
+		NoteDumpWritten();
+		if (!written)
+			ReportFailure(path, strerror(error));
 		return;
 	}
 }

@@ -65,6 +65,16 @@ void MessageQueue::Finished()
 	fChanged.notify_all();
 }
 
+bool MessageQueue::Holds(uint32 what) const
+{
+	std::lock_guard<std::mutex> guard(fMutex);
+	for (const QueuedMessage& queued : fMessages) {
+		if (queued.message->what == what)
+			return true;
+	}
+	return false;
+}
+
 std::vector<QueuedMessage> MessageQueue::TakeAll(uint32 what)
 {
 	std::lock_guard<std::mutex> guard(fMutex);

@@ -38,6 +38,8 @@ public:
 	void Finished();
 	// Takes every waiting message of the command out of the queue.
 	std::vector<QueuedMessage> TakeAll(uint32 what);
+	// Whether a message of the command waits, not yet taken by the looper.
+	bool Holds(uint32 what) const;
 	// Drops the waiting messages and refuses new ones.
 	void Close();
 	bool IsClosed() const;

@@ -5,43 +5,14 @@ taking a listed file's name in the folder of the hidden dialog. The keys,
 Escape in the dialog and Alt+W all keep working."""
 
 import os
-import subprocess
 import tempfile
 
 from dialogs import cancel_open, open_file, show_open_dialog
 from picture import is_help_screen
+from stalled_mount import StalledMount
 from xsession import Failure, XSession, run_test, wait_for
 
-# Debian's own interpreter, which has python3-fusepy.
-SYSTEM_PYTHON = "/usr/bin/python3"
-STALLED_FS = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                          "stalled_fs.py")
 CHURN_ROUNDS = 2000
-
-
-class StalledMount:
-    def __enter__(self):
-        self.folder = tempfile.mkdtemp(prefix="quilvex-e2e-stalled-")
-        os.chmod(self.folder, 0o755)
-        self.server = subprocess.Popen([SYSTEM_PYTHON, STALLED_FS,
-                                        self.folder],
-                                       stderr=subprocess.PIPE)
-
-        def mounted():
-            if self.server.poll() is not None:
-                raise Failure("the stalling file system did not start: "
-                              + self.server.stderr.read().decode())
-            return os.path.ismount(self.folder)
-        wait_for(mounted, "the stalling file system")
-        return self.folder
-
-    def __exit__(self, *_):
-        # Pending reads fail once the server is gone; the lazy unmount
-        # takes the mount away even while something still has it open.
-        self.server.kill()
-        self.server.wait()
-        subprocess.run(["umount", "-l", self.folder], capture_output=True)
-        os.rmdir(self.folder)
 
 
 def help_screen_shows(session, window):
@@ -53,7 +24,8 @@ def help_screen_shows(session, window):
 
 
 def stalled_file_listed(viewer):
-    with StalledMount() as folder:
+    with StalledMount() as mount:
+        folder = mount.folder
         session = XSession(viewer)
         try:
             # The dialog first opens in the viewer's folder, and lists the

@@ -2,7 +2,8 @@
 user, shows the stop alert "Error Message" and afterwards the help screen
 as before. With no window manager to hand the keyboard on, the viewer's
 window has it again after every dialog and alert, in any order: the next
-Insert, pressed without touching the window, shows the dialog."""
+Insert, pressed without touching the window, shows the dialog. An alert
+takes the keyboard when it appears: Return dismisses it untouched."""
 
 import os
 
@@ -31,6 +32,16 @@ def insert_without_focusing(session, window):
              "the open dialog to close")
 
 
+def dismiss_alert_untouched(session, title):
+    """Return, as a person presses it once the alert shows, without
+    clicking it first."""
+    alert = session.wait_for_window("^%s$" % title)
+    wait_for(lambda: session.keyboard_window() == alert,
+             "the keyboard on the alert " + title)
+    session.key("Return")
+    session.wait_for_no_window("^%s$" % title)
+
+
 def test(viewer):
     with UnreadableFile() as (user, path):
         session_with_the_alert(viewer, user, path)
@@ -57,9 +68,13 @@ def session_with_the_alert(viewer, user, path):
             # folder that its user may not write.
             os.chmod(session.home, 0o500)
             session.key("Print")
-            dismiss_alert(session, "Screen Dump")
+            dismiss_alert_untouched(session, "Screen Dump")
             wait_for_keyboard_back(session, window, "the screen dump's alert")
             insert_without_focusing(session, window)
+        # The dialog, then the alert, answered without touching either.
+        open_file(session, window, path)
+        dismiss_alert_untouched(session, "Error Message")
+        wait_for_keyboard_back(session, window, "the untouched alert")
         if session.process.poll() is not None:
             raise Failure("the viewer ended")
     finally:

@@ -258,6 +258,29 @@ TEST_F(FilePanelTest, ADiskIsListedAndOpens)
 	});
 }
 
+// Qt's dialog cannot show a name that is not UTF-8; a link with a UTF-8 name
+// reaches the file, and is offered as the file that it points to.
+TEST_F(FilePanelTest, AFileWithANameThatIsNotUtf8OpensThroughALink)
+{
+	std::string target = MakeFile("bad-\xff\xfe.bin");
+	std::string link = fFolder.File("bad.bin");
+	ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+	Run([&](BWindow* window, PanelView* view) {
+		ShowPanel(view);
+		EXPECT_TRUE(
+		    quilvex_testing::FilePanelLists(fFolder.Path().c_str(), "bad.bin"));
+		quilvex_testing::ChooseInFilePanel(link.c_str());
+		quilvex_testing::WaitUntilIdle(window);
+		std::vector<uint32> expected = {B_REFS_RECEIVED, B_CANCEL};
+		ASSERT_EQ(Received(window, view), expected);
+		entry_ref ref;
+		window->Lock();
+		EXPECT_EQ(view->received[0].FindRef("refs", &ref), B_OK);
+		window->Unlock();
+		EXPECT_EQ(ref.name, "bad.bin");
+	});
+}
+
 TEST_F(FilePanelTest, TheDialogDeletesRenamesAndMakesNothing)
 {
 	std::string victim = MakeFile("victim.raw");

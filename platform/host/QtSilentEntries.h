@@ -1,0 +1,18 @@
+// Qt's file dialog asks for entries' status in the host's thread, through
+// QFileInfo: for a typed path, for the folders on its way, for its
+// completion. While an open dialog shows, each such question in the host's
+// thread is first put to the file system with a deadline; an entry that does
+// not answer in time is shown to Qt as one that is not there, and Qt never
+// asks the file system about it itself.
+#ifndef QUILVEX_PLATFORM_QT_SILENT_ENTRIES_H
+#define QUILVEX_PLATFORM_QT_SILENT_ENTRIES_H
+
+namespace quilvex_platform {
+
+// Counted: one call of each per dialog that shows and hides.
+void BeginAskingWithDeadline();
+void EndAskingWithDeadline();
+
+} // namespace quilvex_platform
+
+#endif // QUILVEX_PLATFORM_QT_SILENT_ENTRIES_H
