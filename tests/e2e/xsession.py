@@ -185,8 +185,7 @@ class XServer:
             return False
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
+        self.process.terminate()
         self.process.wait()
         self._remove_traces()
 
