@@ -3,8 +3,12 @@ folder, what only a test can have made there and no test may keep: an X
 server's lock file or socket after the server is gone, or a runtime folder
 that Qt made for a program that was given none. What was there before the
 suite started is not the suite's, and a live server's files are its own.
+Another suite running beside this one removes what its killed servers
+leave when it closes their sessions, a moment later: what is still there
+after a grace period is left behind.
 
-usage: leaves_nothing.py [--temporary FOLDER] command [arguments...]
+usage: leaves_nothing.py [--temporary FOLDER] [--grace SECONDS] command
+                         [arguments...]
 Exits with the command's status, or 1 when it left something behind."""
 
 import argparse
@@ -13,6 +17,7 @@ import os
 import re
 import subprocess
 import sys
+import time
 
 LOCK = re.compile(r"\.X(\d+)-lock$")
 
@@ -60,11 +65,16 @@ def left_behind(temporary, before):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--temporary", default="/tmp")
+    parser.add_argument("--grace", type=float, default=10.0)
     parser.add_argument("command", nargs=argparse.REMAINDER)
     arguments = parser.parse_args()
     before = traces(arguments.temporary)
     status = subprocess.run(arguments.command).returncode
+    deadline = time.monotonic() + arguments.grace
     left = left_behind(arguments.temporary, before)
+    while left and time.monotonic() < deadline:
+        time.sleep(0.5)
+        left = left_behind(arguments.temporary, before)
     if left:
         print("the suite left behind: %s" % ", ".join(left), file=sys.stderr)
         sys.exit(1)

@@ -1,6 +1,6 @@
 """The suite's check for leftovers, run on commands that leave each kind of
 trace in a temporary folder of the test's own, and on some that leave
-nothing that is the suite's."""
+nothing that is the suite's, or nothing once the grace period is over."""
 
 import os
 import subprocess
@@ -39,7 +39,11 @@ CASES = [
                                ".X11-unix/X127": "",
                                "runtime-root/": None},
      "true", 0),
+    ("a lock that its suite removes a moment later", {},
+     "echo '      {dead}' > .X128-lock; (sleep 0.2; rm .X128-lock) &", 0),
 ]
+# Long enough for the case above on a loaded machine.
+GRACE_SECONDS = "3"
 
 
 def run_case(temporary, before, script):
@@ -53,8 +57,8 @@ def run_case(temporary, before, script):
             with open(path, "w") as out:
                 out.write(text.format(**values))
     return subprocess.run(
-        [sys.executable, CHECK, "--temporary", temporary, "sh", "-c",
-         script.format(**values)],
+        [sys.executable, CHECK, "--temporary", temporary, "--grace",
+         GRACE_SECONDS, "sh", "-c", script.format(**values)],
         cwd=temporary, capture_output=True, text=True)
 
 
