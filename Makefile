@@ -8,6 +8,9 @@ comma := ,
 
 configure = cmake -S . -B $(1) -G Ninja $(2) $(CMAKE_FLAGS) >/dev/null
 build = cmake --build $(1) -j $(JOBS)
+# The whole suite, failing too when its tests leave X servers' files or
+# runtime folders behind in /tmp.
+leaves_nothing = python3 tests/suite/leaves_nothing.py
 
 .PHONY: all deps build run test test-wayland test-debian12 test-debian13 \
 	test-asan test-tsan fuzz bench format install package clean
@@ -25,10 +28,11 @@ run: build
 	@scripts/run-viewer build/app/quilvex
 
 test: build
-	ctest --test-dir build --output-on-failure -j $(JOBS)
+	$(leaves_nothing) ctest --test-dir build --output-on-failure -j $(JOBS)
 
 test-wayland: build
-	ctest --test-dir build --output-on-failure -j $(JOBS) -R e2e_weston
+	$(leaves_nothing) ctest --test-dir build --output-on-failure -j $(JOBS) \
+		-R e2e_weston
 
 test-debian12:
 	@JOBS=$(JOBS) scripts/test-in-chroot bookworm
@@ -41,14 +45,16 @@ test-asan: deps
 		-DQUILVEX_SANITIZE=address$(comma)undefined -DQUILVEX_BENCH=OFF)
 	@$(call build,build-asan)
 	LSAN_OPTIONS="suppressions=$(CURDIR)/scripts/lsan.supp" \
-		ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+		$(leaves_nothing) ctest --test-dir build-asan --output-on-failure \
+		-j $(JOBS)
 
 test-tsan: deps
 	@$(call configure,build-tsan,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DQUILVEX_SANITIZE=thread -DQUILVEX_BENCH=OFF)
 	@$(call build,build-tsan)
 	TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan.supp halt_on_error=1" \
-		ctest --test-dir build-tsan --output-on-failure -j $(JOBS)
+		$(leaves_nothing) ctest --test-dir build-tsan --output-on-failure \
+		-j $(JOBS)
 
 fuzz: deps
 	@$(call configure,build-fuzz,-DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,7 +1,8 @@
 """The X server dies under the viewer at a random moment of each state that
 a person may be in: starting, the help screen, a resize, the open dialog,
 the stop alert. Every time the viewer ends with status 1 and one line that
-says the display is gone, never by a signal and never leaving a core.
+says the display is gone, never by a signal and never leaving a core, and
+the server's lock file is gone once the session is closed.
 
 usage: test_display_dies.py <viewer> [sessions]"""
 
@@ -16,7 +17,7 @@ import tempfile
 import threading
 
 from dialogs import open_file, show_open_dialog
-from xsession import Failure, XSession, run_test
+from xsession import Failure, XSession, lock_path, run_test
 
 USER = "nobody" if os.geteuid() == 0 else None
 STATES = ["start", "help screen", "resize", "open dialog", "alert"]
@@ -104,9 +105,10 @@ def display_dies(viewer, state, seed, unreadable):
                 if attempt + 1 == ATTEMPTS:
                     raise
                 continue
-            return kill_server(session, state, running, chance)
+            fault = kill_server(session, state, running, chance)
         finally:
             session.close()
+        return fault or traces_left(session.server, state)
 
 
 def kill_server(session, state, running, chance):
@@ -128,6 +130,15 @@ def kill_server(session, state, running, chance):
     line = "%s: no display: " % os.path.basename(session.viewer)
     if status != 1 or "\n" in errors or not errors.startswith(line):
         return "%s: status %d, said: %s" % (state, status, errors)
+    return None
+
+
+def traces_left(server, state):
+    """What the killed server left once its session is closed: its lock
+    file, unless another server holds the number by now."""
+    if server.holds_lock(server.display):
+        return "%s: the killed server's lock file %s is left" % (
+            state, lock_path(server.display))
     return None
 
 

@@ -168,7 +168,7 @@ class XServer:
             # only when its lock file names our server.
             if self.process.poll() is not None:
                 return "gone"
-            return "up" if self._holds_lock(display) else "gone"
+            return "up" if self.holds_lock(display) else "gone"
         if wait_for(state, "Xvfb on " + display) == "up":
             return True
         if self.process.poll() is None:
@@ -176,9 +176,10 @@ class XServer:
         self.process.wait()
         return False
 
-    def _holds_lock(self, display):
+    def holds_lock(self, display):
+        """True while the display's lock file names this server."""
         try:
-            with open("/tmp/.X%s-lock" % display[1:]) as lock:
+            with open(lock_path(display)) as lock:
                 return int(lock.read().strip()) == self.process.pid
         except (OSError, ValueError):
             return False
@@ -186,6 +187,30 @@ class XServer:
     def close(self):
         self.process.terminate()
         self.process.wait()
+        self._remove_traces()
+
+    def _remove_traces(self):
+        """A server that ends on a signal it cannot catch leaves its lock
+        file and its socket behind. They are removed while the lock file
+        still names the server: once the server is gone, another may have
+        taken the number."""
+        if not self.holds_lock(self.display):
+            return
+        for path in (socket_path(self.display), lock_path(self.display)):
+            try:
+                os.remove(path)
+            except FileNotFoundError:
+                pass
+
+
+def lock_path(display):
+    """The file by which a server holds its display number."""
+    return "/tmp/.X%s-lock" % display[1:]
+
+
+def socket_path(display):
+    """The socket where a server listens for its local clients."""
+    return "/tmp/.X11-unix/X%s" % display[1:]
 
 
 class XSession:
