@@ -28,7 +28,7 @@ test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
 test-wayland: build
-	ctest --test-dir build --output-on-failure -j $(JOBS) -R e2e_weston
+	ctest --test-dir build --output-on-failure -j $(JOBS) -R 'e2e_(weston|mutter|kwin_wayland|sway)_'
 
 test-asan: deps
 	@$(call configure,build-asan,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
