@@ -24,6 +24,9 @@ public:
 	WindowCore& Core() const { return *fCore; }
 	// Shows the newest frame that the window's thread has finished.
 	void TakeFrame();
+	// The window's content as Qt paints it where it paints the frame,
+	// whether or not the display reads the frame itself.
+	QImage Picture() const;
 
 protected:
 	// Marks when an update request has painted the frame and flushed it.

@@ -62,6 +62,15 @@ public:
 		fShownSequence = fLent != nullptr ? fLent->sequence : 0;
 		show(static_cast<const FrameBuffer*>(fLent.get()));
 	}
+	// The host's thread: calls look with the lent frame, null before the
+	// first and while the window draws into it, under the lock; the frame
+	// is not counted as shown.
+	template <typename Looker> void Peek(Looker&& look) const
+	{
+		std::lock_guard<std::mutex> guard(fMutex);
+		look(fReclaimed ? nullptr
+		                : static_cast<const FrameBuffer*>(fLent.get()));
+	}
 	// The host's thread: the number of the frame shown last, 0 before the
 	// first.
 	int64 ShownSequence() const { return fShownSequence; }
