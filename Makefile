@@ -32,7 +32,7 @@ test: build
 
 test-wayland: build
 	$(leaves_nothing) ctest --test-dir build --output-on-failure -j $(JOBS) \
-		-R e2e_weston
+		-R 'e2e_(weston|mutter|kwin_wayland|sway)_'
 
 test-debian12:
 	@JOBS=$(JOBS) scripts/test-in-chroot bookworm

@@ -90,6 +90,16 @@ void SharedFrameMemory::AwaitReaders()
 		fAttachment->AwaitReads();
 }
 
+bool SharedFrameMemory::IsKeptByDisplay()
+{
+	return fAttachment != nullptr && fAttachment->IsKept();
+}
+
+bool SharedFrameMemory::AwaitReadersFor(std::chrono::milliseconds patience)
+{
+	return fAttachment == nullptr || fAttachment->AwaitReadsFor(patience);
+}
+
 void SharedFrameMemory::Attach(std::unique_ptr<DisplayAttachment> attachment)
 {
 	fAttachment = std::move(attachment);

@@ -4,6 +4,7 @@
 #ifndef QUILVEX_PLATFORM_HOST_FRAME_MEMORY_H
 #define QUILVEX_PLATFORM_HOST_FRAME_MEMORY_H
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 
@@ -21,6 +22,15 @@ public:
 	// Returns once the display has done every read of the memory that it
 	// was asked for. Any thread.
 	virtual void AwaitReads() = 0;
+	// For a display that may keep the memory as long as it likes: whether it
+	// does now, without waiting, and a wait for it to let go of the memory
+	// that ends after patience, false then.
+	virtual bool IsKept() { return false; }
+	virtual bool AwaitReadsFor(std::chrono::milliseconds /*patience*/)
+	{
+		AwaitReads();
+		return true;
+	}
 };
 
 class SharedFrameMemory : public FrameMemory
@@ -33,6 +43,8 @@ public:
 	void* Bytes() const override { return fBytes; }
 	size_t Length() const override { return fLength; }
 	void AwaitReaders() override;
+	bool IsKeptByDisplay() override;
+	bool AwaitReadersFor(std::chrono::milliseconds patience) override;
 
 	// The file that the display maps.
 	int File() const { return fFile; }

@@ -52,6 +52,12 @@ namespace {
 // exit(), both from its event loop and from the I/O error handler that it
 // sets for Xlib.
 const char kConnectionBroke[] = "The X11 connection broke";
+// How Qt's Wayland plugin begins the warning that it gives, from any of its
+// threads that finds the connection broken, before it ends the process: a
+// compositor that has gone, or one that has ended the connection.
+const char kWaylandConnectionBroke[] = "The Wayland connection broke";
+const char kWaylandConnectionFailed[] =
+    "The Wayland connection experienced a fatal error";
 // Qt's own runtime folder would be runtime-<user> in the temporary folder,
 // so its complaints name the one folder or the other.
 const char kNoTemporaryFolder[] = "/dev/null";
@@ -73,8 +79,15 @@ QString FirstLine(const QString& text)
 	return text.section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
+// Said once: a second thread that finds the display gone waits for the
+// first to end the process.
 [[noreturn]] void EndWithoutDisplay(const QString& reason)
 {
+	static std::atomic<bool> sEnding{false};
+	if (sEnding.exchange(true)) {
+		for (;;)
+			pause();
+	}
 	fprintf(stderr, "%s: no display: %s\n", program_invocation_short_name,
 	        reason.toLocal8Bit().constData());
 	fflush(stderr);
@@ -171,6 +184,11 @@ void HandleMessage(QtMsgType type, const QMessageLogContext& context,
 {
 	if (text.startsWith(QLatin1String(kConnectionBroke)))
 		EndWithoutDisplay(FirstLine(text));
+	if (text.startsWith(QLatin1String(kWaylandConnectionBroke)) ||
+	    text.startsWith(QLatin1String(kWaylandConnectionFailed)))
+		EndWithoutDisplay(
+		    QStringLiteral("the connection to the Wayland compositor broke (") +
+		    DisplayTried(QStringLiteral("wayland")) + QStringLiteral(")"));
 	// A request that failed because the server has gone, such as a shared
 	// memory segment for a new window, is warned about before Qt notices
 	// that the connection broke: the viewer then says only its one line.

@@ -174,6 +174,18 @@ void QtWindow::paintEvent(QPaintEvent*)
 	MarkPipeline(PipelineStage::kPaintEnded, fCore->id, _ShownSequence());
 }
 
+QImage QtWindow::Picture() const
+{
+	QImage picture(size(), QImage::Format_RGB32);
+	picture.fill(kUnpaintedColor);
+	QPainter painter(&picture);
+	fCore->frames.Peek([&](const FrameBuffer* shown) {
+		if (shown != nullptr && shown->pixels != nullptr)
+			painter.drawImage(QPoint(), FrameImage(*shown));
+	});
+	return picture;
+}
+
 bool QtWindow::_PresenterAlone() const
 {
 	return fPresenter != nullptr && !fPresenter->ShowsOverQtPainting();

@@ -27,6 +27,9 @@ public:
 	// Another client destroyed the native window: the window is asked to
 	// quit, as by its close box, since nothing of it can be seen or reached.
 	void NativeWindowDestroyed();
+	// The window's content as Qt paints it where it paints the frame,
+	// whether or not the display reads the frame itself.
+	QImage Picture() const;
 
 protected:
 	// Marks when an update request has painted the frame and flushed it.

@@ -23,6 +23,7 @@
 #include "Host.h"
 #include "Instrumentation.h"
 #include "ProgramEnd.h"
+#include "QtWindow.h"
 
 namespace quilvex_platform {
 
@@ -43,13 +44,36 @@ QImage WithFramesMissingFromScreen(QImage screen, QPoint screenOrigin)
 	return screen;
 }
 
+// An X server that shows its windows on a Wayland compositor (a rootless
+// Xwayland) has no screen to read, and gives a picture of it that is all
+// black; a screen that shows the viewer's window is never that.
+bool IsWhollyBlack(const QImage& picture)
+{
+	for (int y = 0; y < picture.height(); y++) {
+		const auto* row = reinterpret_cast<const uint32*>(picture.scanLine(y));
+		for (int x = 0; x < picture.width(); x++) {
+			if ((row[x] & 0x00ffffff) != 0)
+				return false;
+		}
+	}
+	return true;
+}
+
 QImage GrabScreen(QWidget& keyWindow)
 {
 	if (QScreen* screen = QGuiApplication::primaryScreen()) {
 		QPixmap pixmap = screen->grabWindow(0);
-		if (!pixmap.isNull())
-			return WithFramesMissingFromScreen(pixmap.toImage(),
-			                                   screen->geometry().topLeft());
+		if (!pixmap.isNull()) {
+			QImage picture = WithFramesMissingFromScreen(
+			    pixmap.toImage(), screen->geometry().topLeft());
+			if (!IsWhollyBlack(picture))
+				return picture;
+			// Where the screen cannot be read, the window's content is what
+			// the viewer can give, as on Wayland; the display may read the
+			// frame itself, so the frame is painted anew.
+			if (auto* window = dynamic_cast<QtWindow*>(&keyWindow))
+				return window->Picture();
+		}
 	}
 	// Not the application's active window: on Wayland a window has the
 	// keys a moment before Qt makes it active, and a slow viewer would find

@@ -1,9 +1,10 @@
-// The frame's queue is dispatched by the thread that waits for its readers,
-// the window's, or by the host's while the window does not draw into the
-// frame: never by both at once, so that a release never runs while its
-// buffer goes.
+// The frame's queue is dispatched by the thread that draws into the frame,
+// the window's, or by the host's while the frame is lent to it, under the
+// frame exchange's lock: never by both at once, so that a release never
+// runs while its buffer goes.
 #include "WaylandFrameAttachment.h"
 
+#include <poll.h>
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -34,13 +35,13 @@ WaylandFrameAttachment::WaylandFrameAttachment(wl_display* display, wl_shm* shm,
                                                const SharedFrameMemory& memory,
                                                int32 rowWords)
     : fDisplay(display), fQueue(wl_display_create_queue(display)),
-      fPool(MakePool(shm, fQueue, memory)), fRowWords(rowWords), fCopying(false)
+      fPool(MakePool(shm, fQueue, memory)), fRowWords(rowWords)
 {
 }
 
 WaylandFrameAttachment::~WaylandFrameAttachment()
 {
-	AwaitReads();
+	// Once the display has closed, what was made on it stays.
 	if (WaylandShmConnection::Get() == nullptr)
 		return;
 	fBuffers.clear();
@@ -51,7 +52,7 @@ WaylandFrameAttachment::~WaylandFrameAttachment()
 
 WaylandShmBuffer* WaylandFrameAttachment::BufferOf(int32 width, int32 height)
 {
-	DispatchPending();
+	_DispatchPending();
 	// Buffers of another size come from resizes and are of no more use once
 	// the compositor has let go of them.
 	std::erase_if(fBuffers, [&](const std::unique_ptr<WaylandShmBuffer>& b) {
@@ -67,42 +68,66 @@ WaylandShmBuffer* WaylandFrameAttachment::BufferOf(int32 width, int32 height)
 	return fBuffers.back().get();
 }
 
-void WaylandFrameAttachment::DispatchPending()
+bool WaylandFrameAttachment::IsKept()
 {
-	wl_display_dispatch_queue_pending(fDisplay, fQueue);
+	if (WaylandShmConnection::Get() == nullptr)
+		return false;
+	_DispatchPending();
+	return _IsHeld();
 }
 
-void WaylandFrameAttachment::CopyStarted()
+bool WaylandFrameAttachment::AwaitReadsFor(std::chrono::milliseconds patience)
 {
-	std::lock_guard<std::mutex> guard(fMutex);
-	fCopying = true;
-}
-
-void WaylandFrameAttachment::CopyEnded()
-{
-	// Told under the lock, so that the attachment cannot go before the
-	// copier has let go of it.
-	std::lock_guard<std::mutex> guard(fMutex);
-	fCopying = false;
-	fCopyEnded.notify_all();
+	if (WaylandShmConnection::Get() == nullptr)
+		return true;
+	auto deadline = std::chrono::steady_clock::now() + patience;
+	_DispatchPending();
+	while (_IsHeld()) {
+		// The events are read as Qt's own thread reads them, so that
+		// neither takes the other's.
+		while (wl_display_prepare_read_queue(fDisplay, fQueue) != 0) {
+			if (wl_display_dispatch_queue_pending(fDisplay, fQueue) < 0)
+				return true;
+		}
+		if (!_IsHeld()) {
+			wl_display_cancel_read(fDisplay);
+			break;
+		}
+		wl_display_flush(fDisplay);
+		auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+		    deadline - std::chrono::steady_clock::now());
+		pollfd readable = {wl_display_get_fd(fDisplay), POLLIN, 0};
+		int ready = left.count() > 0
+		                ? poll(&readable, 1, static_cast<int>(left.count()))
+		                : 0;
+		if (ready <= 0 || (readable.revents & POLLIN) == 0) {
+			wl_display_cancel_read(fDisplay);
+			// A broken connection has nothing more to wait for.
+			if (ready > 0 || wl_display_get_error(fDisplay) != 0)
+				return true;
+			if (left.count() <= 0)
+				return false;
+			continue;
+		}
+		if (wl_display_read_events(fDisplay) < 0)
+			return true;
+		if (wl_display_dispatch_queue_pending(fDisplay, fQueue) < 0)
+			return true;
+	}
+	return true;
 }
 
 void WaylandFrameAttachment::AwaitReads()
 {
-	{
-		std::unique_lock<std::mutex> lock(fMutex);
-		fCopyEnded.wait(lock, [this] { return !fCopying; });
-	}
-	if (WaylandShmConnection::Get() == nullptr)
-		return;
-	wl_display_dispatch_queue_pending(fDisplay, fQueue);
-	while (IsHeld()) {
-		if (wl_display_dispatch_queue(fDisplay, fQueue) < 0)
-			return;
-	}
+	AwaitReadsFor(kLongestWait);
 }
 
-bool WaylandFrameAttachment::IsHeld() const
+void WaylandFrameAttachment::_DispatchPending()
+{
+	wl_display_dispatch_queue_pending(fDisplay, fQueue);
+}
+
+bool WaylandFrameAttachment::_IsHeld() const
 {
 	return std::any_of(fBuffers.begin(), fBuffers.end(),
 	                   [](const std::unique_ptr<WaylandShmBuffer>& buffer) {

@@ -1,5 +1,4 @@
-// The buffer's release comes on the presenters' own event queue, which
-// only the host's thread dispatches.
+// The buffer's release comes on its frame's own event queue.
 #include "WaylandShmBuffer.h"
 
 #include <wayland-client.h>

@@ -28,8 +28,8 @@ public:
 	int32 Width() const { return fWidth; }
 	int32 Height() const { return fHeight; }
 
-	// From its attach and commit until the compositor's release. A buffer
-	// may be attached in another thread than the host's.
+	// From its attach and commit until the compositor's release, which the
+	// thread that dispatches the frame's queue takes in.
 	bool IsHeld() const { return fHeld.load(); }
 	void Hold() { fHeld.store(true); }
 

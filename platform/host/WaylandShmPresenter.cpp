@@ -1,9 +1,8 @@
 // The sub-surface runs apart from its parent (desynchronised), so that a
 // frame is shown by its own commit, and takes no input, which goes to Qt's
 // surface beneath it. Its buffers keep a scale of 1: presenters are made
-// only for windows that are not scaled. The host's thread shows frames and
-// the copier's puts each frame's copy in its place, both under the
-// surface's lock.
+// only for windows that are not scaled. Only the host's thread shows
+// frames.
 #include "WaylandShmPresenter.h"
 
 #include <QGuiApplication>
@@ -44,16 +43,13 @@ std::unique_ptr<WaylandShmPresenter> WaylandShmPresenter::Make(QWidget& window)
 WaylandShmPresenter::WaylandShmPresenter(QWidget& window,
                                          WaylandShmConnection& connection)
     : fWindow(window), fConnection(connection), fParent(nullptr),
-      fSurface(nullptr), fSubsurface(nullptr), fAttached(nullptr),
-      fShownFrame(nullptr), fShownSequence(0), fShownBuffer(nullptr),
-      fShownCopyBuffer(nullptr)
+      fSurface(nullptr), fSubsurface(nullptr), fShownFrame(nullptr),
+      fShownSequence(0), fShownWidth(0), fShownHeight(0)
 {
 }
 
 WaylandShmPresenter::~WaylandShmPresenter()
 {
-	fCopier.Wait();
-	std::lock_guard<std::mutex> guard(fSurfaceMutex);
 	_DestroySurface();
 	wl_display_flush(fConnection.Display());
 }
@@ -64,65 +60,28 @@ void WaylandShmPresenter::Show(const FrameBuffer* frame, int32 windowWidth,
 	bool hasPixels = frame != nullptr && frame->pixels != nullptr;
 	int32 width = hasPixels ? std::min(frame->width, windowWidth) : 0;
 	int32 height = hasPixels ? std::min(frame->height, windowHeight) : 0;
-	// The copy made for the frame shown before may still be under way.
-	fCopier.Wait();
-	std::unique_lock<std::mutex> lock(fSurfaceMutex);
 	if (!_Surface())
 		return;
-	// Shown again as it is, as when Qt paints the window once more: the
-	// frame, or its copy in its place.
+	// Shown again as it is, as when Qt paints the window once more.
 	if (hasPixels && frame == fShownFrame &&
-	    frame->sequence == fShownSequence && fAttached != nullptr &&
-	    (fAttached == fShownBuffer || fAttached == fShownCopyBuffer) &&
-	    fAttached->Width() == width && fAttached->Height() == height)
+	    frame->sequence == fShownSequence && width == fShownWidth &&
+	    height == fShownHeight)
 		return;
 	fShownFrame = nullptr;
-	fShownBuffer = nullptr;
-	fShownCopyBuffer = nullptr;
-	if (width <= 0 || height <= 0) {
-		// Qt's white painting beneath shows instead.
-		_Attach(nullptr, true);
+	WaylandFrameAttachment* attachment = hasPixels && width > 0 && height > 0
+	                                         ? fConnection.AttachmentOf(*frame)
+	                                         : nullptr;
+	if (attachment == nullptr) {
+		// Qt's white painting beneath shows instead, as it does where the
+		// frame's memory could not be shared.
+		_Attach(nullptr);
 		return;
 	}
-
-	Copy* copy = _FreeCopy(width, height);
-	WaylandShmBuffer* copyBuffer =
-	    copy != nullptr ? copy->attachment->BufferOf(width, height) : nullptr;
-	WaylandFrameAttachment* attachment = fConnection.AttachmentOf(*frame);
-	if (attachment == nullptr || copy == nullptr) {
-		// A frame whose memory could not be shared is shown by its copy.
-		// Without a copy, which the window could draw over while it is
-		// shown, nothing shows over Qt's painting.
-		if (copy != nullptr) {
-			lock.unlock();
-			fCopier.Start(*frame, *copy->frame, [] {});
-			fCopier.Wait();
-			lock.lock();
-		}
-		_Attach(copyBuffer, true);
-		return;
-	}
-	WaylandShmBuffer* buffer = attachment->BufferOf(width, height);
-	_Attach(buffer, true);
+	_Attach(attachment->BufferOf(width, height));
 	fShownFrame = frame;
 	fShownSequence = frame->sequence;
-	fShownBuffer = buffer;
-	fShownCopyBuffer = copyBuffer;
-	attachment->CopyStarted();
-	lock.unlock();
-	// The copy takes the frame's place as soon as it is made, so that the
-	// compositor lets go of the frame before the window draws into it
-	// again. It shows the same pixels: nothing is damaged.
-	fCopier.Start(*frame, *copy->frame, [this, buffer, copyBuffer, attachment] {
-		{
-			std::lock_guard<std::mutex> guard(fSurfaceMutex);
-			if (fAttached == buffer) {
-				_Attach(copyBuffer, false);
-				wl_display_flush(fConnection.Display());
-			}
-		}
-		attachment->CopyEnded();
-	});
+	fShownWidth = width;
+	fShownHeight = height;
 }
 
 void WaylandShmPresenter::Flush()
@@ -177,47 +136,22 @@ void WaylandShmPresenter::_DestroySurface()
 	fSubsurface = nullptr;
 	fSurface = nullptr;
 	fParent = nullptr;
-	fAttached = nullptr;
+	fShownFrame = nullptr;
 }
 
-void WaylandShmPresenter::_Attach(WaylandShmBuffer* buffer, bool damaged)
+void WaylandShmPresenter::_Attach(WaylandShmBuffer* buffer)
 {
 	if (fSurface == nullptr)
 		return;
 	wl_surface_attach(fSurface, buffer != nullptr ? buffer->Buffer() : nullptr,
 	                  0, 0);
 	if (buffer != nullptr) {
-		if (damaged)
-			wl_surface_damage(fSurface, 0, 0, buffer->Width(),
-			                  buffer->Height());
+		// A compositor repaints only what a commit damages, and may keep
+		// the buffer before until it has.
+		wl_surface_damage(fSurface, 0, 0, buffer->Width(), buffer->Height());
 		buffer->Hold();
 	}
 	wl_surface_commit(fSurface);
-	fAttached = buffer;
-}
-
-WaylandShmPresenter::Copy* WaylandShmPresenter::_FreeCopy(int32 width,
-                                                          int32 height)
-{
-	for (const std::unique_ptr<Copy>& copy : fCopies)
-		copy->attachment->DispatchPending();
-	// Copies of another size come from resizes.
-	std::erase_if(fCopies, [&](const std::unique_ptr<Copy>& copy) {
-		return (copy->frame->width != width || copy->frame->height != height) &&
-		       !copy->attachment->IsHeld();
-	});
-	for (const std::unique_ptr<Copy>& copy : fCopies) {
-		if (copy->frame->width == width && copy->frame->height == height &&
-		    !copy->attachment->IsHeld())
-			return copy.get();
-	}
-	auto copy = std::make_unique<Copy>();
-	copy->frame = std::make_unique<FrameBuffer>(width, height);
-	copy->attachment = fConnection.AttachmentOf(*copy->frame);
-	if (copy->attachment == nullptr)
-		return nullptr;
-	fCopies.push_back(std::move(copy));
-	return fCopies.back().get();
 }
 
 } // namespace quilvex_platform

@@ -4,6 +4,7 @@
 #ifndef QUILVEX_PLATFORM_FRAME_BUFFER_H
 #define QUILVEX_PLATFORM_FRAME_BUFFER_H
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 
@@ -24,6 +25,19 @@ public:
 	// Returns once nothing outside the program reads the memory any more,
 	// so that it can be written over. Any thread.
 	virtual void AwaitReaders() = 0;
+	// A display that may keep a shown frame as long as it likes, as a
+	// Wayland compositor may, says so here without waiting: the memory is
+	// not written while it is kept, and another frame is drawn instead.
+	// The thread that draws the frame, or any under the frame exchange's
+	// lock while the frame is lent.
+	virtual bool IsKeptByDisplay() { return false; }
+	// Waits as AwaitReaders() does, but no longer than patience for a
+	// display that keeps frames; true when the memory may be written.
+	virtual bool AwaitReadersFor(std::chrono::milliseconds /*patience*/)
+	{
+		AwaitReaders();
+		return true;
+	}
 };
 
 struct FrameBuffer

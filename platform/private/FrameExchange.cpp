@@ -2,6 +2,8 @@
 // waits for the display's reads outside it.
 #include "FrameExchange.h"
 
+#include <algorithm>
+
 namespace quilvex_platform {
 
 FrameExchange::FrameExchange()
@@ -13,18 +15,49 @@ FrameExchange::FrameExchange()
 std::unique_ptr<FrameBuffer> FrameExchange::Reclaim(int32 width, int32 height)
 {
 	std::unique_ptr<FrameBuffer> frame;
+	// Spares of another size come from resizes; they go outside the lock.
+	std::vector<std::unique_ptr<FrameBuffer>> unfit;
 	{
 		std::lock_guard<std::mutex> guard(fMutex);
-		if (fLent == nullptr || fLent->pixels == nullptr || fLent->borrowed ||
-		    fLent->width != width || fLent->height != height)
-			return nullptr;
-		frame = std::move(fLent);
-		fReclaimed = true;
+		for (std::unique_ptr<FrameBuffer>& spare : fSpares) {
+			if (spare->width != width || spare->height != height)
+				unfit.push_back(std::move(spare));
+		}
+		std::erase(fSpares, nullptr);
+		if (fLent != nullptr && fLent->pixels != nullptr && !fLent->borrowed &&
+		    fLent->width == width && fLent->height == height &&
+		    !fLent->memory->IsKeptByDisplay()) {
+			frame = std::move(fLent);
+			fReclaimed = true;
+		} else {
+			auto free =
+			    std::find_if(fSpares.begin(), fSpares.end(),
+			                 [](const std::unique_ptr<FrameBuffer>& spare) {
+				                 return !spare->memory->IsKeptByDisplay();
+			                 });
+			if (free == fSpares.end() && !fSpares.empty())
+				free = fSpares.begin();
+			if (free == fSpares.end())
+				return nullptr;
+			frame = std::move(*free);
+			fSpares.erase(free);
+		}
 	}
+	unfit.clear();
 	// The host shows nothing of it from now on; what it showed before, the
 	// display may still be reading.
-	frame->memory->AwaitReaders();
-	return frame;
+	if (frame->memory->AwaitReadersFor(kReleasePatience))
+		return frame;
+	// A display may keep a frame as long as it likes: the frame stays a
+	// spare, unless there are enough, and the window draws into a new one.
+	// A frame is let go of without waiting, since what the display keeps of
+	// it is the display's until it lets go of it as well.
+	std::lock_guard<std::mutex> guard(fMutex);
+	if (fSpares.size() < kMostSpares)
+		fSpares.push_back(std::move(frame));
+	else
+		unfit.push_back(std::move(frame));
+	return nullptr;
 }
 
 void FrameExchange::TakeBack(const FrameMemory& memory)
@@ -44,6 +77,10 @@ bool FrameExchange::Present(std::unique_ptr<FrameBuffer>& frame)
 {
 	std::lock_guard<std::mutex> guard(fMutex);
 	fLent.swap(frame);
+	if (frame != nullptr && fLent != nullptr && frame->pixels != nullptr &&
+	    !frame->borrowed && frame->width == fLent->width &&
+	    frame->height == fLent->height && fSpares.size() < kMostSpares)
+		fSpares.push_back(std::move(frame));
 	fReclaimed = false;
 	fUnshown = true;
 	bool notify = !fNoticePending;

@@ -1,15 +1,21 @@
 // The hand-over of finished frames from a window's thread to the host. A
 // window has one frame of its size: the window lends it to the host when it
 // has drawn it, and takes it back to draw the next one once the display has
-// read it. A frame may also be a bitmap's memory, lent in place of a copy of
-// the bitmap, and taken back before the program writes the bitmap. Only
-// pointers move under the exchange's lock, and the host reads the frame
-// under it, so that it never reads a frame half drawn.
+// read it. A display that keeps what it shows until it lets go of it, as a
+// Wayland compositor does, keeps the lent frame: the window then draws into
+// one of a few spare frames that the display has let go of, or into a new
+// one, and never waits long for the display. A frame may also be a bitmap's
+// memory, lent in place of a copy of the bitmap, and taken back before the
+// program writes the bitmap. Only pointers move under the exchange's lock,
+// and the host reads the frame under it, so that it never reads a frame
+// half drawn.
 #ifndef QUILVEX_PLATFORM_FRAME_EXCHANGE_H
 #define QUILVEX_PLATFORM_FRAME_EXCHANGE_H
 
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "FrameBuffer.h"
 
@@ -20,18 +26,26 @@ class FrameExchange
 public:
 	FrameExchange();
 
+	// How long the window waits at most for the display to let go of a
+	// spare frame before it draws into a new one.
+	static constexpr std::chrono::milliseconds kReleasePatience{40};
+	// The spare frames kept at most besides the lent one.
+	static constexpr size_t kMostSpares = 2;
+
 	// The window's thread: the lent frame back, to be drawn over, once the
-	// display has read it; null when it is not of this size or is a
-	// bitmap's memory (it stays lent then, and the host shows it until the
-	// next frame comes).
+	// display has read it, or a spare frame of this size that the display
+	// has let go of; null when there is none, and the window makes one.
+	// A lent frame that is not of this size or is a bitmap's memory stays
+	// lent, and the host shows it until the next frame comes.
 	std::unique_ptr<FrameBuffer> Reclaim(int32 width, int32 height);
 	// Any thread: when the lent frame is the memory, the host shows nothing
 	// of it from now on, and this returns once the display has read it; the
 	// display keeps what it shows until the next frame comes.
 	void TakeBack(const FrameMemory& memory);
 	// The window's thread lends its finished frame to the host, and gets the
-	// frame that this one replaces, of another size, or null. True when the
-	// host must be told, that is when no notice is outstanding.
+	// frame that this one replaces, of another size, or null; one of this
+	// size becomes a spare. True when the host must be told, that is when no
+	// notice is outstanding.
 	bool Present(std::unique_ptr<FrameBuffer>& frame);
 
 	// The host's thread, told of a frame: the notice is taken.
@@ -48,6 +62,15 @@ public:
 		fShownSequence = fLent != nullptr ? fLent->sequence : 0;
 		show(static_cast<const FrameBuffer*>(fLent.get()));
 	}
+	// The host's thread: calls look with the lent frame, null before the
+	// first and while the window draws into it, under the lock; the frame
+	// is not counted as shown.
+	template <typename Looker> void Peek(Looker&& look) const
+	{
+		std::lock_guard<std::mutex> guard(fMutex);
+		look(fReclaimed ? nullptr
+		                : static_cast<const FrameBuffer*>(fLent.get()));
+	}
 	// The host's thread: the number of the frame shown last, 0 before the
 	// first.
 	int64 ShownSequence() const { return fShownSequence; }
@@ -57,6 +80,8 @@ public:
 private:
 	mutable std::mutex fMutex;
 	std::unique_ptr<FrameBuffer> fLent;
+	// Frames shown before, oldest first, which the display may still keep.
+	std::vector<std::unique_ptr<FrameBuffer>> fSpares;
 	// The window draws into the frame that it lent last.
 	bool fReclaimed;
 	bool fUnshown;

@@ -165,4 +165,5 @@ def test(viewer):
             raise Failure("no session named " + which)
 
 
-run_test(test)
+if __name__ == "__main__":
+    run_test(test)

@@ -51,6 +51,9 @@ repeat-rate=0
 class WestonSession(XSession):
     """weston on a private Xvfb, with the viewer started on it."""
 
+    # More of weston's options, for sessions of other kinds.
+    extra_arguments = ()
+
     def __init__(self, viewer, user=None, size=(1024, 768), scale=1):
         width, height = size
         # Weston's window is the output at its scale.
@@ -84,6 +87,7 @@ class WestonSession(XSession):
                    "--config=" + configuration, "--idle-time=0",
                    # The debug extension lets weston-screenshooter in.
                    "--debug", "--log=" + self.compositor_log]
+        command += list(self.extra_arguments)
         if user is None:
             self.compositor = subprocess.Popen(
                 command, env=self.compositor_environment,

@@ -1,0 +1,288 @@
+"""The desktops' own Wayland compositors for end-to-end tests, beside
+weston: mutter (GNOME), kwin_wayland (KDE Plasma) and sway (wlroots), each
+with its X11 backend on a private Xvfb, so that xdotool's keys into the
+compositor's window reach the viewer as real Wayland input, and pictures
+come from that Xvfb's screen. Each session answers as the weston session
+does; the viewer's window is found on the screen by its help screen, and
+keeps the size it starts with (the compositors draw their frames, if any,
+each in its own way).
+
+A compositor that does not start fails the session. Every wait polls for
+a condition until a deadline."""
+
+import os
+import shutil
+import signal
+import subprocess
+
+from westonsession import WestonSession, WHITE
+from xsession import (IMPORT, TIMEOUT, Failure, Screenshot, start_as_user,
+                      wait_for)
+
+OUTPUT = (1024, 768)
+# Times that the path is typed into the open dialog at most.
+ATTEMPTS = 3
+# The help screen's size, which the viewer's window starts with.
+WINDOW_SIZE = (641, 371)
+# sway runs only as an unprivileged user; its windows float, as on the
+# other desktops, instead of being tiled to fill the output.
+SWAY_USER = "nobody"
+SWAY_CONFIGURATION = """output * bg #204060 solid_color
+xwayland disable
+for_window [app_id="quilvex"] floating enable
+"""
+
+
+class CompositorSession(WestonSession):
+    """A desktop compositor on a private Xvfb, with the viewer started on
+    it; the subclasses say how the compositor starts."""
+
+    name = None
+    # The socket's name, where the compositor is told one; sway names its
+    # own, wayland-N.
+    socket_name = None
+
+    def __init__(self, viewer, user=None):
+        self.size = WINDOW_SIZE
+        super().__init__(viewer, user=user, size=OUTPUT)
+
+    def _start_compositor(self, user, width, height, scale):
+        self.compositor_runtime = self._private_folder(
+            "compositor", self.compositor_user())
+        self.compositor_environment = dict(
+            self.environment, XDG_RUNTIME_DIR=self.compositor_runtime)
+        self.compositor_log = os.path.join(self.folder, "compositor-log")
+        log = open(self.compositor_log, "wb")
+        command, environment = self.command(width, height)
+        environment = dict(self.compositor_environment, **environment)
+        if self.compositor_user() is None:
+            self.compositor = subprocess.Popen(
+                command, env=environment, stdout=log, stderr=log,
+                start_new_session=True)
+        else:
+            self.compositor = start_as_user(
+                self.compositor_user(), command, environment,
+                os.path.join(self.folder, "compositor-programs"),
+                stdout=log, stderr=log, start_new_session=True)
+        log.close()
+        self.socket = wait_for(self._socket,
+                               "%s's Wayland socket" % self.name)
+        self.compositor_window = wait_for(self._compositor_window,
+                                          "%s's window" % self.name)
+        self.environment.pop("DISPLAY", None)
+        self.environment.update(
+            WAYLAND_DISPLAY=os.path.join(self.compositor_runtime, self.socket),
+            QT_QPA_PLATFORM="wayland")
+        self.environment["ASAN_OPTIONS"] = ":".join(
+            option for option in (os.environ.get("ASAN_OPTIONS"),
+                                  "fast_unwind_on_malloc=0") if option)
+        self.x_environment = dict(self.environment, DISPLAY=self.display)
+        self.x("xdotool", "windowfocus", "--sync", self.compositor_window)
+        self.pointer_home()
+
+    def _private_folder(self, name, user=None):
+        if user is None:
+            return super()._private_folder(name)
+        saved, self.user = self.user, user
+        try:
+            return super()._private_folder(name)
+        finally:
+            self.user = saved
+
+    def compositor_user(self):
+        return None
+
+    def command(self, width, height):
+        """The command line and the environment's additions."""
+        raise NotImplementedError
+
+    def _stop_if_compositor_ended(self):
+        if self.compositor.poll() is not None:
+            with open(self.compositor_log, errors="replace") as log:
+                raise Failure("%s ended with status %d: %s" % (
+                    self.name, self.compositor.returncode, log.read()[-2000:]))
+
+    def _socket(self):
+        """The compositor's socket, once it listens on it."""
+        self._stop_if_compositor_ended()
+        for entry in sorted(os.listdir(self.compositor_runtime)):
+            path = os.path.join(self.compositor_runtime, entry)
+            wanted = entry == self.socket_name if self.socket_name else \
+                entry.startswith("wayland-") and not entry.endswith(".lock")
+            if wanted and _listens(path):
+                return entry
+        return None
+
+    def _compositor_window(self):
+        """The compositor's output: the only window on its Xvfb besides the
+        root."""
+        self._stop_if_compositor_ended()
+        environment = dict(self.environment, DISPLAY=self.display)
+        found = subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", ""],
+            env=environment, capture_output=True, timeout=30).stdout.split()
+        root = subprocess.run(["xwininfo", "-root", "-int"], env=environment,
+                              capture_output=True, timeout=30).stdout
+        root_id = root.split(b"Window id:")[1].split()[0] if root else None
+        found = [window.decode() for window in found if window != root_id]
+        return found[0] if len(found) == 1 else None
+
+    def _screenshot_or_none(self):
+        return self.screenshot()
+
+    def screenshot(self):
+        """The Xvfb's screen, which holds the compositor's output."""
+        data = subprocess.run([IMPORT, "-window", "root", "-depth", "8",
+                               "ppm:-"], env=self.x_environment,
+                              capture_output=True, timeout=TIMEOUT,
+                              check=True).stdout
+        return Screenshot(data)
+
+    def _viewer_window(self):
+        self._stop_if_viewer_ended()
+        self._stop_if_compositor_ended()
+        return find_window(self.screenshot(), self.size)
+
+    def geometry(self, window, shot=None):
+        x, y = window
+        return x, y, self.size[0], self.size[1]
+
+    def resize(self, window, width, height):
+        raise Failure("the desktop sessions keep the window's size")
+
+    def output_size(self):
+        return OUTPUT
+
+    def open_file(self, path):
+        """As under weston, but the path is typed again while the dialog
+        says that the file typed is not there: on these compositors the
+        dialog's completion list, which comes and goes as the path is
+        typed, takes a key now and then that was meant for the path, and
+        more often in a slow viewer (the sanitizers' build)."""
+        before = self.show_open_dialog()
+        for attempt in range(ATTEMPTS):
+            if attempt > 0:
+                # Erased key by key: a selection of the field would become
+                # the primary selection, which Qt keeps for ever.
+                self.x("xdotool", "key", "--delay", "20", "--repeat",
+                       str(len(path) + 8), "End", "BackSpace")
+            self.type(path)
+            self.wait_for_still_screen("the typed path")
+            self.key("Return")
+            try:
+                self.wait_for_picture(
+                    lambda shot: self._alike_beside_viewer(before, shot),
+                    "the open dialog to close", TIMEOUT / ATTEMPTS)
+                break
+            except Failure:
+                if attempt + 1 == ATTEMPTS:
+                    raise
+                # The alert's OK, back to the dialog.
+                self.key("Return")
+                self.wait_for_still_screen("the alert to close")
+        self.wait_for_still_screen("the opened file")
+
+    def type(self, text):
+        """Typed as a person types: a compositor's X11 backend may take
+        a key pressed a millisecond after the last for a repeat of it."""
+        self.x("xdotool", "type", "--delay", "40", text)
+
+    def close(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if self.compositor is not None and self.compositor.poll() is None:
+            # dbus-run-session and the compositor's helpers end with it.
+            try:
+                os.killpg(self.compositor.pid, signal.SIGTERM)
+                self.compositor.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.compositor.pid, signal.SIGKILL)
+                self.compositor.wait()
+            except ProcessLookupError:
+                pass
+        self.compositor = None
+        super().close()
+
+
+class MutterSession(CompositorSession):
+    name = "mutter"
+    socket_name = "quilvex-e2e"
+
+    def command(self, width, height):
+        return (["dbus-run-session", "--", "mutter", "--nested", "--wayland",
+                 "--no-x11", "--wayland-display", self.socket_name],
+                {"MUTTER_DEBUG_DUMMY_MODE_SPECS": "%dx%d" % (width, height)})
+
+
+class KwinSession(CompositorSession):
+    name = "kwin_wayland"
+    socket_name = "quilvex-e2e"
+
+    def command(self, width, height):
+        # The installed program carries a file capability that a container
+        # may refuse to run; a copy carries none.
+        copy = os.path.join(self.folder, "kwin_wayland")
+        shutil.copyfile(shutil.which("kwin_wayland"), copy)
+        os.chmod(copy, 0o755)
+        environment = {"QT_QPA_PLATFORM": "", "KWIN_COMPOSE": "Q"}
+        return (["dbus-run-session", "--", copy, "--x11-display",
+                 self.display, "--width", str(width), "--height", str(height),
+                 "--socket", self.socket_name], environment)
+
+
+class SwaySession(CompositorSession):
+    name = "sway"
+
+    def compositor_user(self):
+        return SWAY_USER if os.geteuid() == 0 else None
+
+    def command(self, width, height):
+        configuration = os.path.join(self.folder, "sway.conf")
+        with open(configuration, "w") as out:
+            out.write(SWAY_CONFIGURATION)
+        os.chmod(configuration, 0o644)
+        return (["sway", "--config", configuration],
+                {"WLR_BACKENDS": "x11", "WLR_RENDERER": "pixman",
+                 "WLR_X11_OUTPUTS": "1", "WLR_LIBINPUT_NO_DEVICES": "1"})
+
+
+SESSIONS = {session.name: session
+            for session in (MutterSession, KwinSession, SwaySession)}
+
+
+def _listens(path):
+    import socket
+    probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        probe.connect(path)
+        return True
+    except OSError:
+        return False
+    finally:
+        probe.close()
+
+
+def find_window(shot, size):
+    """The top-left corner of the help screen on the screen, or None: its
+    first rows are white across the window's width, and nothing white is
+    beside them."""
+    width, _ = size
+    run = WHITE * width
+    start = 0
+    while True:
+        found = shot.pixels.find(run, start)
+        if found < 0:
+            return None
+        start = found + 1
+        if found % 3 != 0:
+            continue
+        x, y = (found // 3) % shot.width, (found // 3) // shot.width
+        if x + width > shot.width:
+            continue
+        left = x > 0 and shot.pixel(x - 1, y) == (255, 255, 255)
+        right = x + width < shot.width and \
+            shot.pixel(x + width, y) == (255, 255, 255)
+        above = y > 0 and shot.region(x, y - 1, width, 1) == run
+        if not left and not right and not above:
+            return x, y
