@@ -10,6 +10,7 @@
 #include <QtCore/private/qabstractfileengine_p.h>
 
 #include <atomic>
+#include <memory>
 
 #include "StatusWithDeadline.h"
 
@@ -53,10 +54,17 @@ private:
 	QString fPath;
 };
 
+// Qt 6.8 hands an engine over owned; earlier Qt as a plain pointer.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+using OwnedEngine = std::unique_ptr<QAbstractFileEngine>;
+#else
+using OwnedEngine = QAbstractFileEngine*;
+#endif
+
 class SilentEntriesHandler : public QAbstractFileEngineHandler
 {
 public:
-	QAbstractFileEngine* create(const QString& path) const override
+	OwnedEngine create(const QString& path) const override
 	{
 		if (sAskingDialogs.load() == 0 || path.isEmpty() ||
 		    path.startsWith(QLatin1Char(':')))
@@ -67,7 +75,9 @@ public:
 			return nullptr;
 		EntryStatus status = StatusWithDeadline(
 		    QFile::encodeName(path).toStdString(), StatusFollows::kTarget);
-		return status.answered ? nullptr : new SilentEntryEngine(path);
+		if (status.answered)
+			return nullptr;
+		return OwnedEngine(new SilentEntryEngine(path));
 	}
 };
 

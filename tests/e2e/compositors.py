@@ -22,8 +22,17 @@ from xsession import (IMPORT, TIMEOUT, Failure, Screenshot, start_as_user,
 OUTPUT = (1024, 768)
 # Times that the path is typed into the open dialog at most.
 ATTEMPTS = 3
-# The help screen's size, which the viewer's window starts with.
+# The help screen's size, which the viewer's window asks for. A compositor
+# may give the window another size (kwin 6 takes the frame that Qt draws
+# out of it), so the window is measured where it is found.
 WINDOW_SIZE = (641, 371)
+# The smallest help screen that is taken for the window: a title bar may be
+# as white and as wide.
+NARROWEST = 200
+LOWEST = 100
+# How far a pixel of the desktop beside the window may change while nothing
+# happens there: mutter 48 dithers its background anew when it redraws.
+DITHER = 3
 # sway runs only as an unprivileged user; its windows float, as on the
 # other desktops, instead of being tiled to fill the output.
 SWAY_USER = "nobody"
@@ -141,7 +150,12 @@ class CompositorSession(WestonSession):
     def _viewer_window(self):
         self._stop_if_viewer_ended()
         self._stop_if_compositor_ended()
-        return find_window(self.screenshot(), self.size)
+        found = find_window(self.screenshot())
+        if found is None:
+            return None
+        x, y, width, height = found
+        self.size = (width, height)
+        return x, y
 
     def geometry(self, window, shot=None):
         x, y = window
@@ -181,6 +195,10 @@ class CompositorSession(WestonSession):
                 self.key("Return")
                 self.wait_for_still_screen("the alert to close")
         self.wait_for_still_screen("the opened file")
+
+    def _alike(self, before, after):
+        return before == after or all(
+            abs(old - new) <= DITHER for old, new in zip(before, after))
 
     def type(self, text):
         """Typed as a person types: a compositor's X11 backend may take
@@ -263,12 +281,12 @@ def _listens(path):
         probe.close()
 
 
-def find_window(shot, size):
-    """The top-left corner of the help screen on the screen, or None: its
-    first rows are white across the window's width, and nothing white is
-    beside them."""
-    width, _ = size
-    run = WHITE * width
+def find_window(shot):
+    """The help screen's place and size on the screen, or None: its first
+    row is white from one edge of the window to the other, with nothing
+    white beside it or above it, and its left column is white down to its
+    last row."""
+    run = WHITE * NARROWEST
     start = 0
     while True:
         found = shot.pixels.find(run, start)
@@ -278,11 +296,20 @@ def find_window(shot, size):
         if found % 3 != 0:
             continue
         x, y = (found // 3) % shot.width, (found // 3) // shot.width
-        if x + width > shot.width:
+        if x + NARROWEST > shot.width:
             continue
-        left = x > 0 and shot.pixel(x - 1, y) == (255, 255, 255)
-        right = x + width < shot.width and \
-            shot.pixel(x + width, y) == (255, 255, 255)
-        above = y > 0 and shot.region(x, y - 1, width, 1) == run
-        if not left and not right and not above:
-            return x, y
+        if x > 0 and shot.pixel(x - 1, y) == (255, 255, 255):
+            continue
+        width = NARROWEST
+        while x + width < shot.width and \
+                shot.pixel(x + width, y) == (255, 255, 255):
+            width += 1
+        start = found + width * 3
+        if y > 0 and shot.region(x, y - 1, width, 1) == WHITE * width:
+            continue
+        height = 1
+        while y + height < shot.height and \
+                shot.pixel(x, y + height) == (255, 255, 255):
+            height += 1
+        if height >= LOWEST:
+            return x, y, width, height

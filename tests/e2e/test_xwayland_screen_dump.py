@@ -7,7 +7,7 @@ import os
 import re
 import subprocess
 
-from compositors import WINDOW_SIZE, find_window
+from compositors import find_window
 from test_under_weston import _try_read
 from westonsession import WestonSession
 from xsession import TIMEOUT, Failure, run_test, wait_for
@@ -32,7 +32,11 @@ class XwaylandSession(WestonSession):
 
     def _viewer_window(self):
         self._stop_if_viewer_ended()
-        return find_window(self.screenshot(), WINDOW_SIZE)
+        found = find_window(self.screenshot())
+        if found is None:
+            return None
+        self.size = found[2:]
+        return found[:2]
 
 
 def test(viewer):
@@ -41,7 +45,7 @@ def test(viewer):
         window = session.start_viewer()
         session.wait_for_still_screen("the viewer's window to settle")
         x, y = window
-        width, height = WINDOW_SIZE
+        width, height = session.size
         shown = session.screenshot().region(x, y, width, height)
         name = os.path.join(session.home, "screen1.png")
         # Xwayland hands a new window the keyboard a moment after it shows:

@@ -291,16 +291,22 @@ class WestonSession(XSession):
         bottom = min(y + height + 16 * self.scale, after.height)
         for row in range(after.height):
             if top <= row < bottom:
-                alike = (before.region(0, row, left, 1) ==
-                         after.region(0, row, left, 1) and
-                         before.region(right, row, after.width - right, 1) ==
-                         after.region(right, row, after.width - right, 1))
+                alike = (self._alike(before.region(0, row, left, 1),
+                                     after.region(0, row, left, 1)) and
+                         self._alike(
+                             before.region(right, row, after.width - right, 1),
+                             after.region(right, row, after.width - right, 1)))
             else:
-                alike = (before.region(0, row, after.width, 1) ==
-                         after.region(0, row, after.width, 1))
+                alike = self._alike(before.region(0, row, after.width, 1),
+                                    after.region(0, row, after.width, 1))
             if not alike:
                 return False
         return True
+
+    def _alike(self, before, after):
+        """Whether two runs of the screen's pixels are alike: here, the
+        same."""
+        return before == after
 
     def cancel_open(self):
         """Insert, then Escape; waits until the screen is as before."""

@@ -4,6 +4,7 @@
 #include "LoopDevice.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/loop.h>
