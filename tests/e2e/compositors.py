@@ -15,6 +15,7 @@ import shutil
 import signal
 import subprocess
 
+from picture import is_help_screen
 from westonsession import WestonSession, WHITE
 from xsession import (IMPORT, TIMEOUT, Failure, Screenshot, start_as_user,
                       wait_for)
@@ -284,8 +285,8 @@ def _listens(path):
 def find_window(shot):
     """The help screen's place and size on the screen, or None: its first
     row is white from one edge of the window to the other, with nothing
-    white beside it or above it, and its left column is white down to its
-    last row."""
+    white beside it or above it, its left column is white down to its last
+    row, and it shows the help text."""
     run = WHITE * NARROWEST
     start = 0
     while True:
@@ -311,5 +312,8 @@ def find_window(shot):
         while y + height < shot.height and \
                 shot.pixel(x, y + height) == (255, 255, 255):
             height += 1
-        if height >= LOWEST:
+        # A window that is still being drawn, or given its size, is white
+        # where its text will be: it is the window once it shows the text.
+        if height >= LOWEST and is_help_screen(
+                shot.region(x, y, width, height), width, height) is None:
             return x, y, width, height
