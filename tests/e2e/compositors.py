@@ -151,8 +151,12 @@ class CompositorSession(WestonSession):
     def _viewer_window(self):
         self._stop_if_viewer_ended()
         self._stop_if_compositor_ended()
+        # A compositor may show a new window before it has placed it or
+        # given it its size: the window is where two pictures in a row
+        # find it.
         found = find_window(self.screenshot())
-        if found is None:
+        sighted, self._sighted = getattr(self, "_sighted", None), found
+        if found is None or found != sighted:
             return None
         x, y, width, height = found
         self.size = (width, height)
@@ -201,10 +205,9 @@ class CompositorSession(WestonSession):
         return before == after or all(
             abs(old - new) <= DITHER for old, new in zip(before, after))
 
-    def type(self, text):
-        """Typed as a person types: a compositor's X11 backend may take
-        a key pressed a millisecond after the last for a repeat of it."""
-        self.x("xdotool", "type", "--delay", "40", text)
+    # Typed as a person types: a compositor's X11 backend may take a key
+    # pressed a millisecond after the last for a repeat of it.
+    key_delay = 40
 
     def close(self):
         if self.process is not None and self.process.poll() is None:

@@ -51,6 +51,9 @@ repeat-rate=0
 class WestonSession(XSession):
     """weston on a private Xvfb, with the viewer started on it."""
 
+    # Milliseconds between typed keys.
+    key_delay = 1
+
     # More of weston's options, for sessions of other kinds.
     extra_arguments = ()
 
@@ -214,7 +217,8 @@ class WestonSession(XSession):
             last = index == len(parts) - 1
             typed = part if last else part + "/"
             if typed:
-                self.x("xdotool", "type", "--delay", "1", typed)
+                self.x("xdotool", "type", "--delay", str(self.key_delay),
+                       typed)
             if not last:
                 self.wait_for_still_screen("the dialog after a folder's name")
 
