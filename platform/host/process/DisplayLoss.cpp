@@ -175,6 +175,11 @@ void WatchForDisplayLoss()
 {
 	NoteDisplaySocket();
 	XSetIOErrorHandler(EndForBrokenXlibConnection);
+	// Once: a second handler would take the first for the earlier one.
+	static bool sInstalled = false;
+	if (sInstalled)
+		return;
+	sInstalled = true;
 	InstallCrashHandler();
 	// A write to a server that has gone must come back as a broken
 	// connection, which ends the viewer with its line, rather than as the
