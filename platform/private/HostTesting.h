@@ -16,7 +16,6 @@
 namespace quilvex_platform {
 
 struct AlertRequest;
-class FramePresenter;
 
 class HostTesting
 {
@@ -60,13 +59,6 @@ public:
 	virtual std::optional<bool>
 	FilePanelLists(const std::string& entryPath) const = 0;
 	virtual bool TryChangingFilesInFilePanel(const std::string& name) = 0;
-
-	// The instrumentation's calls for the host, as it defines them.
-	virtual bool
-	ChooseFramePresenter(std::unique_ptr<FramePresenter>& presenter) = 0;
-	virtual void LayFramesMissingFromScreen(uint32* pixels, int32 width,
-	                                        int32 height, int32 bytesPerRow,
-	                                        int32 left, int32 top) = 0;
 
 protected:
 	~HostTesting() = default;

@@ -1,20 +1,18 @@
 // What the layer tells whoever watches it from outside the program: the
-// marks along a frame's road, the length of the message queues, and the
-// frames that no screen shows. Nobody watches the shipped viewer; there
-// each of these costs one load and one branch that is never taken.
+// marks along a frame's road, and the length of the message queues. Nobody
+// watches the shipped viewer; there each of these costs one load and one branch
+// that is never taken.
 #ifndef QUILVEX_PLATFORM_INSTRUMENTATION_H
 #define QUILVEX_PLATFORM_INSTRUMENTATION_H
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
-#include <memory>
 
 #include <SupportDefs.h>
 
 namespace quilvex_platform {
 
-class FramePresenter;
 class MessageQueue;
 
 // The stages in their order: the host delivers a key to the window and the
@@ -54,17 +52,6 @@ public:
 	                          int64 frame) = 0;
 	// Under the queue's lock, after every post: how many messages wait now.
 	virtual void MessagesWaiting(const MessageQueue& queue, size_t count) = 0;
-	// The host's thread, as a native window is made: may set the presenter
-	// of its frames in place of the host's own choice, and tells whether it
-	// did.
-	virtual bool
-	ChooseFramePresenter(std::unique_ptr<FramePresenter>& presenter) = 0;
-	// The host's thread: lays the frames that the picture of the screen
-	// lacks over it, where their windows are. The picture is B_RGB32 words;
-	// its top left is at (left, top) on the screen.
-	virtual void LayFramesMissingFromScreen(uint32* pixels, int32 width,
-	                                        int32 height, int32 bytesPerRow,
-	                                        int32 left, int32 top) = 0;
 
 protected:
 	~Instrumentation() = default;

@@ -27,7 +27,6 @@
 #include "WindowCore.h"
 #include "WindowRegistry.h"
 
-using quilvex_platform::FramePresenter;
 using quilvex_platform::HostTesting;
 using quilvex_platform::MessageQueue;
 using quilvex_platform::TheHostTesting;
@@ -119,20 +118,6 @@ public:
 		std::lock_guard<std::mutex> guard(fQueuesMutex);
 		size_t& most = fMostWaiting[&queue];
 		most = std::max(most, count);
-	}
-
-	bool
-	ChooseFramePresenter(std::unique_ptr<FramePresenter>& presenter) override
-	{
-		return TheHostTesting().ChooseFramePresenter(presenter);
-	}
-
-	void LayFramesMissingFromScreen(uint32* pixels, int32 width, int32 height,
-	                                int32 bytesPerRow, int32 left,
-	                                int32 top) override
-	{
-		TheHostTesting().LayFramesMissingFromScreen(pixels, width, height,
-		                                            bytesPerRow, left, top);
 	}
 
 private:

@@ -27,7 +27,8 @@ OUTSIDE_PARTS = [
 # kits' sources work through the private core, and only the host talks to
 # Qt and the display. The seam drives the host through the host-testing
 # interface in private/, so it needs no Qt, no host header and no test
-# framework.
+# framework; the seam's Qt side (testing/qt/) implements that interface on
+# the host, and so sees the host and Qt, but not the display's libraries.
 ALLOWED = {
     "kit header": {"kit header"},
     "kit source": {"kit header", "private"},
@@ -35,6 +36,7 @@ ALLOWED = {
     "host": {"kit header", "private", "host", "Qt",
              "the display's own libraries"},
     "testing": {"kit header", "private", "testing"},
+    "seam's Qt side": {"kit header", "private", "testing", "host", "Qt"},
     "program": {"kit header", "program"},
 }
 
@@ -51,6 +53,8 @@ def part_of_source(relative):
     if folders[0] == "platform":
         if folders[1] in KITS:
             return "kit header" if relative.endswith(".h") else "kit source"
+        if folders[1] == "testing" and folders[2] == "qt":
+            return "seam's Qt side"
         if folders[1] in ("private", "host", "testing"):
             return folders[1]
         return None

@@ -22,10 +22,18 @@ SOUND_TREE = {
     "platform/private/HostTesting.h": ["<View.h>"],
     "platform/private/Instrumentation.h": ["<SupportDefs.h>"],
     "platform/support/SupportDefs.h": ["<cstdint>"],
-    "platform/host/QtWindow.h": ["<QWidget>", '"Host.h"'],
-    "platform/host/QtWindow.cpp": ['"QtWindow.h"', "<QtGui/qpainter.h>",
-                                   "<xcb/shm.h>", '"Instrumentation.h"'],
-    "platform/host/QtHostTesting.cpp": ['"HostTesting.h"', "<QApplication>"],
+    "platform/host/windows/QtWindow.h": ["<QWidget>", '"Host.h"'],
+    "platform/host/windows/QtWindow.cpp": ['"QtWindow.h"',
+                                           "<QtGui/qpainter.h>",
+                                           "<xcb/shm.h>",
+                                           '"Instrumentation.h"',
+                                           '"XShmPresenter.h"'],
+    "platform/host/x11/XShmPresenter.h": ["<xcb/xcb.h>", '"FrameBuffer.h"'],
+    "platform/private/FrameBuffer.h": ["<SupportDefs.h>"],
+    "platform/testing/qt/QtHostTesting.cpp": ['"HostTesting.h"',
+                                              "<QApplication>",
+                                              '"QtWindow.h"',
+                                              '"PlatformTesting.h"'],
     "platform/testing/PlatformTesting.h": ["<Window.h>"],
     "platform/testing/PlatformTesting.cpp": ['"PlatformTesting.h"',
                                              '"HostTesting.h"'],
@@ -48,8 +56,14 @@ FORBIDDEN = [
     ("platform/private/WindowState.h", "<X11/Xlib.h>",
      "(the display's own libraries)"),
     ("platform/private/Host.h", '"PlatformTesting.h"', "(testing)"),
-    ("platform/host/QtWindow.cpp", '"PlatformTesting.h"', "(testing)"),
-    ("platform/host/QtWindow.cpp", "<gtest/gtest.h>", "(GoogleTest)"),
+    ("platform/host/windows/QtWindow.cpp", '"PlatformTesting.h"',
+     "(testing)"),
+    ("platform/host/x11/XShmPresenter.h", '"PlatformTesting.h"', "(testing)"),
+    ("platform/host/windows/QtWindow.cpp", "<gtest/gtest.h>", "(GoogleTest)"),
+    ("platform/testing/qt/QtHostTesting.cpp", "<gtest/gtest.h>",
+     "(GoogleTest)"),
+    ("platform/testing/qt/QtHostTesting.cpp", "<xcb/xcb.h>",
+     "(the display's own libraries)"),
     ("platform/testing/PlatformTesting.cpp", "<QtCore/QObject>", "(Qt)"),
     ("platform/testing/PlatformTesting.cpp", '"QtWindow.h"', "(host)"),
     ("platform/testing/PlatformTesting.cpp", "<gtest/gtest.h>",
@@ -101,9 +115,10 @@ class IncludeRulesTest(unittest.TestCase):
     def test_a_part_without_sources_fails(self):
         with tempfile.TemporaryDirectory() as root:
             write_tree(root)
-            os.remove(os.path.join(root, "platform/host/QtWindow.cpp"))
-            os.remove(os.path.join(root, "platform/host/QtWindow.h"))
-            os.remove(os.path.join(root, "platform/host/QtHostTesting.cpp"))
+            for path in ("platform/host/windows/QtWindow.cpp",
+                         "platform/host/windows/QtWindow.h",
+                         "platform/host/x11/XShmPresenter.h"):
+                os.remove(os.path.join(root, path))
             breaks, _ = check_include_rules.check(root, set())
             self.assertEqual(breaks, ["no sources found for: host"])
 

@@ -1,6 +1,6 @@
-// Where no display shows the frames, as on Qt's offscreen platform, the
-// frame that the host has taken is what the window shows: nothing is
-// painted or sent anywhere.
+// Where no display shows the frames, on Qt's offscreen platform, the frame
+// that the host has taken is what the window shows: nothing is painted or
+// sent anywhere, as a toolkit's null backend runs without a display.
 #ifndef QUILVEX_PLATFORM_OFFSCREEN_PRESENTER_H
 #define QUILVEX_PLATFORM_OFFSCREEN_PRESENTER_H
 
@@ -11,6 +11,9 @@ namespace quilvex_platform {
 class OffscreenPresenter : public FramePresenter
 {
 public:
+	// Whether the host runs on a platform that shows nothing.
+	static bool Applies();
+
 	void Show(const FrameBuffer*, int32, int32) override {}
 	void Flush() override {}
 	// What is taken is read for its colours alone.

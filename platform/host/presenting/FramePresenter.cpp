@@ -1,13 +1,13 @@
 // The choice of presentation. On X the server copies each frame from
 // memory shared with it, and a Wayland compositor reads it from there;
-// whoever watches the layer may choose otherwise.
+// where no display shows anything, nothing is presented.
 #include "FramePresenter.h"
 
 #include <QWidget>
 
 #include "FrameBuffer.h"
 #include "HostFrameMemory.h"
-#include "Instrumentation.h"
+#include "OffscreenPresenter.h"
 #include "WaylandShmPresenter.h"
 #include "XShmPresenter.h"
 
@@ -28,15 +28,12 @@ void EndFramePresentation()
 
 std::unique_ptr<FramePresenter> MakeFramePresenter(QWidget& window)
 {
-	std::unique_ptr<FramePresenter> presenter;
-	if (Instrumentation* instrumentation = WatchingInstrumentation()) {
-		if (instrumentation->ChooseFramePresenter(presenter))
-			return presenter;
-	}
+	if (OffscreenPresenter::Applies())
+		return std::make_unique<OffscreenPresenter>();
 	// A scaled display needs the frame scaled, which Qt does.
 	if (window.devicePixelRatioF() != 1)
 		return nullptr;
-	presenter = XShmPresenter::Make(window);
+	std::unique_ptr<FramePresenter> presenter = XShmPresenter::Make(window);
 	if (presenter != nullptr)
 		return presenter;
 	return WaylandShmPresenter::Make(window);

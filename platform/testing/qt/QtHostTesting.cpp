@@ -8,13 +8,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileSystemModel>
-#include <QGuiApplication>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QToolButton>
 
 #include <InterfaceDefs.h>
@@ -24,7 +21,6 @@
 
 #include "AlertRequest.h"
 #include "HostTesting.h"
-#include "OffscreenPresenter.h"
 #include "QtHost.h"
 #include "QtOpenDialog.h"
 #include "QtWindow.h"
@@ -125,11 +121,6 @@ void SendKeyEvent(QWidget* receiver, QEvent::Type type, const QtKeyPress& press,
 {
 	QKeyEvent event(type, press.key, press.modifiers, press.text, autoRepeat);
 	QCoreApplication::sendEvent(receiver, &event);
-}
-
-bool IsOffscreen()
-{
-	return QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
 class QtHostTesting final : public HostTesting
@@ -370,46 +361,6 @@ public:
 			}
 		}
 		return true;
-	}
-
-	// Offscreen no display shows the frames, and nothing need paint them:
-	// the frame taken is what the window shows.
-	bool
-	ChooseFramePresenter(std::unique_ptr<FramePresenter>& presenter) override
-	{
-		if (!IsOffscreen())
-			return false;
-		presenter = std::make_unique<OffscreenPresenter>();
-		return true;
-	}
-
-	void LayFramesMissingFromScreen(uint32* pixels, int32 width, int32 height,
-	                                int32 bytesPerRow, int32 left,
-	                                int32 top) override
-	{
-		QtHost* host = QtHost::Instance();
-		if (!IsOffscreen() || host == nullptr)
-			return;
-		QImage screen(reinterpret_cast<uchar*>(pixels), width, height,
-		              bytesPerRow, QImage::Format_RGB32);
-		QPainter painter(&screen);
-		for (QtWindow* window : host->Windows()) {
-			if (!window->isVisible())
-				continue;
-			QPoint where = window->geometry().topLeft() - QPoint(left, top);
-			QRect inside(QPoint(), window->size());
-			window->Core().frames.Show([&](const FrameBuffer* shown) {
-				if (shown == nullptr || shown->pixels == nullptr)
-					return;
-				// The image wraps the frame, which stays lent meanwhile.
-				QImage frame(reinterpret_cast<const uchar*>(shown->pixels),
-				             shown->width, shown->height, shown->BytesPerRow(),
-				             QImage::Format_RGB32);
-				painter.drawImage(
-				    where, frame,
-				    QRect(QPoint(), frame.size()).intersected(inside));
-			});
-		}
 	}
 
 private:

@@ -21,7 +21,8 @@
 
 #include "AlertRequest.h"
 #include "Host.h"
-#include "Instrumentation.h"
+#include "OffscreenPresenter.h"
+#include "OffscreenScreen.h"
 #include "ProgramEnd.h"
 #include "QtWindow.h"
 
@@ -29,18 +30,13 @@ namespace quilvex_platform {
 
 namespace {
 
-// Whoever watches the layer may show frames where no screen does, and lays
-// them over the picture of the screen where their windows are.
-QImage WithFramesMissingFromScreen(QImage screen, QPoint screenOrigin)
+// A screen that shows nothing holds the windows only as the host lays them
+// over its picture.
+QImage ScreenWithItsWindows(QImage screen, QPoint screenOrigin)
 {
 	screen.convertTo(QImage::Format_RGB32);
-	Instrumentation* instrumentation = WatchingInstrumentation();
-	if (instrumentation == nullptr)
-		return screen;
-	instrumentation->LayFramesMissingFromScreen(
-	    reinterpret_cast<uint32*>(screen.bits()), screen.width(),
-	    screen.height(), static_cast<int32>(screen.bytesPerLine()),
-	    screenOrigin.x(), screenOrigin.y());
+	if (OffscreenPresenter::Applies())
+		LayShownFrames(screen, screenOrigin);
 	return screen;
 }
 
@@ -64,8 +60,8 @@ QImage GrabScreen(QWidget& keyWindow)
 	if (QScreen* screen = QGuiApplication::primaryScreen()) {
 		QPixmap pixmap = screen->grabWindow(0);
 		if (!pixmap.isNull()) {
-			QImage picture = WithFramesMissingFromScreen(
-			    pixmap.toImage(), screen->geometry().topLeft());
+			QImage picture = ScreenWithItsWindows(pixmap.toImage(),
+			                                      screen->geometry().topLeft());
 			if (!IsWhollyBlack(picture))
 				return picture;
 			// Where the screen cannot be read, the window's content is what
