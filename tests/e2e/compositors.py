@@ -16,7 +16,7 @@ import signal
 import subprocess
 
 from picture import is_help_screen
-from westonsession import WestonSession, WHITE
+from westonsession import WHITE, WestonSession, white_runs
 from xsession import (IMPORT, TIMEOUT, Failure, Screenshot, start_as_user,
                       wait_for)
 
@@ -290,16 +290,10 @@ def find_window(shot):
     row is white from one edge of the window to the other, with nothing
     white beside it or above it, its left column is white down to its last
     row, and it shows the help text."""
-    run = WHITE * NARROWEST
-    start = 0
-    while True:
-        found = shot.pixels.find(run, start)
-        if found < 0:
-            return None
-        start = found + 1
-        if found % 3 != 0:
+    skip_to = 0
+    for x, y in white_runs(shot, NARROWEST):
+        if (y * shot.width + x) < skip_to:
             continue
-        x, y = (found // 3) % shot.width, (found // 3) // shot.width
         if x + NARROWEST > shot.width:
             continue
         if x > 0 and shot.pixel(x - 1, y) == (255, 255, 255):
@@ -308,7 +302,7 @@ def find_window(shot):
         while x + width < shot.width and \
                 shot.pixel(x + width, y) == (255, 255, 255):
             width += 1
-        start = found + width * 3
+        skip_to = y * shot.width + x + width
         if y > 0 and shot.region(x, y - 1, width, 1) == WHITE * width:
             continue
         height = 1
@@ -320,3 +314,4 @@ def find_window(shot):
         if height >= LOWEST and is_help_screen(
                 shot.region(x, y, width, height), width, height) is None:
             return x, y, width, height
+    return None

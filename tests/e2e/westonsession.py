@@ -382,22 +382,28 @@ def _run_to_frame(shot, x, y, dx, dy):
         length += 1
 
 
-def find_help_screen(shot, scale=1):
-    """The top-left corner of the help screen on the screen, or None: its
-    first rows are white across the window's 641 pixels, with the frame
-    left of them."""
-    run = WHITE * (641 * scale)
+def white_runs(shot, length):
+    """The places on the screen, left to right and top to bottom, where a
+    run of white pixels of the length starts."""
+    run = WHITE * length
     start = 0
     while True:
         found = shot.pixels.find(run, start)
         if found < 0:
-            return None
+            return
         start = found + 1
-        if found % 3 != 0:
-            continue
-        x, y = (found // 3) % shot.width, (found // 3) // shot.width
+        if found % 3 == 0:
+            yield (found // 3) % shot.width, (found // 3) // shot.width
+
+
+def find_help_screen(shot, scale=1):
+    """The top-left corner of the help screen on the screen, or None: its
+    first rows are white across the window's 641 pixels, with the frame
+    left of them."""
+    for x, y in white_runs(shot, 641 * scale):
         if x > 0 and shot.pixel(x - 1, y) == FRAME:
             return x, y
+    return None
 
 
 def content_outside(before, after, window, size, margin=12):
