@@ -9,6 +9,10 @@
 #include "ProgrammingError.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+#include <unistd.h>
 
 using quilvex_platform::LooperCore;
 using quilvex_platform::LooperExit;
@@ -19,6 +23,17 @@ using quilvex_platform::QueuedMessage;
 namespace {
 
 std::atomic<thread_id> sNextThreadId{1};
+
+// No thread can be had (tight memory, a limit on the address space): a
+// looper without its thread would never answer, so the program ends at once
+// with one line, as it does when the host cannot start a thread of its own.
+[[noreturn]] void EndWithoutThread(const std::system_error& error)
+{
+	fprintf(stderr, "%s: not enough memory to start a thread (%s)\n",
+	        program_invocation_short_name, error.what());
+	fflush(stderr);
+	_exit(1);
+}
 
 void LooperThread(BLooper* looper, LooperState* state,
                   std::shared_ptr<LooperCore> core)
@@ -104,8 +119,12 @@ thread_id BLooper::Run()
 		ProgrammingError("BLooper::Run() needs the looper locked");
 	fLooperState->running = true;
 	fLooperState->threadId = sNextThreadId++;
-	fLooperState->thread =
-	    std::thread(LooperThread, this, fLooperState, fLooperState->core);
+	try {
+		fLooperState->thread =
+		    std::thread(LooperThread, this, fLooperState, fLooperState->core);
+	} catch (const std::system_error& error) {
+		EndWithoutThread(error);
+	}
 	// The thread waits for the lock before it dispatches anything, so it
 	// sees this once the looper is unlocked below.
 	fLooperState->loopThread = fLooperState->thread.get_id();

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -283,6 +284,31 @@ TEST(LooperDeathTest, HandlerChangesWithoutTheLockStop)
 		    },
 		    change.message);
 	}
+}
+
+// A looper whose thread cannot be had would never answer: the program ends
+// with one line and status 1 instead of an abort.
+TEST(LooperDeathTest, AThreadThatCannotBeHadEndsTheProgramWithOneLine)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+	GTEST_SKIP() << "a sanitizer's memory cannot be limited";
+#endif
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(
+	    {
+		    TestApplication app;
+		    RecordingLooper* looper = new RecordingLooper;
+		    // The address space as it is now, and too little more for a
+		    // thread's stack.
+		    long pages = 0;
+		    std::ifstream("/proc/self/statm") >> pages;
+		    rlimit limit;
+		    limit.rlim_cur = limit.rlim_max =
+		        rlim_t(pages) * sysconf(_SC_PAGESIZE) + (1 << 20);
+		    setrlimit(RLIMIT_AS, &limit);
+		    looper->Run();
+	    },
+	    ::testing::ExitedWithCode(1), "not enough memory to start a thread");
 }
 
 TEST(LooperTest, MessengerWithoutALooperIsRefused)

@@ -24,6 +24,7 @@
 #include "AlertRequest.h"
 #include "FramePresenter.h"
 #include "Host.h"
+#include "MemoryExhaustion.h"
 #include "ProgramEnd.h"
 #include "QtApplicationStart.h"
 #include "QtOpenDialog.h"
@@ -276,6 +277,7 @@ void LimitAddressSpace()
 void StartHost()
 {
 	LimitAddressSpace();
+	EndWhenMemoryRunsOut();
 	EndOnTermination();
 	sApplication = StartQtApplication();
 	NoteDisplayConnection(DisplayConnection());
