@@ -2,9 +2,11 @@
 // entries that are neither are looked at again, to tell a disk from a pipe.
 #include "QtOfferedEntriesFilter.h"
 
+#include <QFile>
 #include <QFileSystemModel>
 
-#include "OfferedEntries.h"
+#include "OfferedEntryRule.h"
+#include "StatusWithDeadline.h"
 
 namespace quilvex_platform {
 
@@ -18,7 +20,10 @@ bool QtOfferedEntriesFilter::filterAcceptsRow(
 	QFileInfo info = model->fileInfo(index);
 	if (info.isFile() || info.isDir())
 		return true;
-	EntryKind kind = JudgeEntry(info.absoluteFilePath()).kind;
+	EntryKind kind =
+	    JudgeEntry(QFile::encodeName(info.absoluteFilePath()).toStdString(),
+	               StatusWithDeadline)
+	        .kind;
 	return kind == EntryKind::kOffered || kind == EntryKind::kFolder;
 }
 

@@ -29,11 +29,12 @@
 #include <Message.h>
 
 #include "FilePanelCore.h"
-#include "OfferedEntries.h"
+#include "OfferedEntryRule.h"
 #include "QtEntryKindIconProvider.h"
 #include "QtHost.h"
 #include "QtOfferedEntriesFilter.h"
 #include "QtSilentEntries.h"
+#include "StatusWithDeadline.h"
 
 namespace quilvex_platform {
 
@@ -144,7 +145,8 @@ void QtOpenDialog::accept()
 	if (file.isEmpty())
 		return;
 
-	EntryVerdict verdict = JudgeEntry(file);
+	EntryVerdict verdict =
+	    JudgeEntry(QFile::encodeName(file).toStdString(), StatusWithDeadline);
 	switch (verdict.kind) {
 	case EntryKind::kOffered:
 		_SendChosen(file);
@@ -155,11 +157,9 @@ void QtOpenDialog::accept()
 		findChild<QLineEdit*>("fileNameEdit")->clear();
 		return;
 	case EntryKind::kMissing:
-		_Answer(file + QStringLiteral("\nFile not found.\nPlease verify the "
-		                              "correct file name was given."));
-		return;
 	case EntryKind::kRefused:
-		_Answer(file + QLatin1Char('\n') + verdict.reason);
+		_Answer(file + QLatin1Char('\n') +
+		        QString::fromStdString(verdict.reason));
 		return;
 	}
 }

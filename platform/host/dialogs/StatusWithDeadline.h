@@ -6,20 +6,10 @@
 #define QUILVEX_PLATFORM_STATUS_WITH_DEADLINE_H
 
 #include <string>
-#include <sys/stat.h>
+
+#include "EntryStatus.h"
 
 namespace quilvex_platform {
-
-enum class StatusFollows { kLink, kTarget };
-
-struct EntryStatus
-{
-	// False when no answer came in time; nothing else is known then.
-	bool answered = false;
-	// 0, or the error number of a failed call.
-	int error = 0;
-	struct stat status = {};
-};
 
 // As stat (kTarget) or lstat (kLink). An entry still being asked about from
 // an earlier call is unanswered at once: its file system is still silent.
