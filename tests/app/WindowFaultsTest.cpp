@@ -2,8 +2,13 @@
 // closed while the panel or the alert is up, or while it is still busy.
 #include <gtest/gtest.h>
 
+#include <Application.h>
 #include <Bitmap.h>
 #include <FilePanel.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "QuilvexApp.h"
 #include "QuilvexView.h"
@@ -14,6 +19,47 @@
 #include "ViewerSession.h"
 
 namespace {
+
+// The viewer's application, which answers a request to quit as the viewer's
+// does but ends only once the script lets it: the script can then look at
+// what is left on screen after the window has gone, while the host still
+// runs.
+class ApplicationThatEndsWhenLet : public QuilvexApp
+{
+public:
+	bool QuitRequested() override
+	{
+		bool agreed = QuilvexApp::QuitRequested();
+		fAsked = true;
+		return agreed && fLet;
+	}
+
+	// Waits until the window has asked the application to quit and is gone
+	// with its views.
+	void WaitUntilTheWindowHasGone()
+	{
+		std::chrono::steady_clock::time_point deadline =
+		    std::chrono::steady_clock::now() + std::chrono::seconds(30);
+		while (!fAsked || CountWindows() != 0) {
+			if (std::chrono::steady_clock::now() > deadline) {
+				LetItEnd();
+				quilvex_testing::Fail("the window did not go");
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(5));
+		}
+	}
+
+	// Asks again, and this time the application quits.
+	void LetItEnd()
+	{
+		fLet = true;
+		be_app_messenger.SendMessage(B_QUIT_REQUESTED);
+	}
+
+private:
+	std::atomic<bool> fAsked{false};
+	std::atomic<bool> fLet{false};
+};
 
 TEST(WindowFaultsTest, BitmapThatCannotBeHadIsReplacedByTheNextResize)
 {
@@ -75,13 +121,20 @@ TEST(WindowFaultsTest, ViewWhoseBitmapCannotBeHadSaysSoUntilTheNextResize)
 
 TEST(WindowFaultsTest, ClosingWhileThePanelIsOpenEndsTheProgram)
 {
-	RunViewer([](ViewerSession& viewer) {
+	ApplicationThatEndsWhenLet app;
+	RunViewer(app, [&](ViewerSession& viewer) {
 		for (int press = 0; press < 50; press++)
 			quilvex_testing::SendKey(viewer.Window(), "Insert");
 		quilvex_testing::WaitForFilePanel();
 		quilvex_testing::WaitUntilIdle(viewer.Window());
 		EXPECT_EQ(quilvex_testing::ShowingFilePanels(), 1);
 		viewer.Close();
+
+		// The panel goes with the window, not only with the program.
+		app.WaitUntilTheWindowHasGone();
+		EXPECT_FALSE(quilvex_testing::IsShowing(viewer.Window()));
+		EXPECT_EQ(quilvex_testing::ShowingFilePanels(), 0);
+		app.LetItEnd();
 	});
 }
 
@@ -90,11 +143,20 @@ TEST(WindowFaultsTest, ClosingWhileTheAlertIsUpEndsTheProgramAfterIt)
 	TemporaryFolder folder;
 	std::string socketPath = MakeSocket(folder.File("socket"));
 
-	RunViewer([&](ViewerSession& viewer) {
+	ApplicationThatEndsWhenLet app;
+	RunViewer(app, [&](ViewerSession& viewer) {
 		viewer.SendRef(socketPath);
 		quilvex_testing::WaitForAlert();
 		viewer.Close();
+		// The alert holds the window's thread, and with it the close.
+		EXPECT_EQ(quilvex_testing::ShowingAlerts(), 1);
+		EXPECT_TRUE(quilvex_testing::IsShowing(viewer.Window()));
+
 		quilvex_testing::PressAlertButton(0);
+		app.WaitUntilTheWindowHasGone();
+		EXPECT_FALSE(quilvex_testing::IsShowing(viewer.Window()));
+		EXPECT_EQ(quilvex_testing::ShowingAlerts(), 0);
+		app.LetItEnd();
 	});
 }
 
@@ -103,13 +165,18 @@ TEST(WindowFaultsTest, ClosingDuringRedrawsOfALargeWindowEndsTheProgram)
 	TemporaryFolder folder;
 	std::string path = folder.File("large.raw");
 	WriteWholeFile(path, PatternBytes(32 << 20, 41));
-	RunViewer([&](ViewerSession& viewer) {
+	ApplicationThatEndsWhenLet app;
+	RunViewer(app, [&](ViewerSession& viewer) {
 		viewer.Choose(path);
 		viewer.Key("4");
 		viewer.Resize(3000, 2000);
 		for (int press = 0; press < 30; press++)
 			quilvex_testing::SendKey(viewer.Window(), "Up");
 		viewer.Close();
+
+		app.WaitUntilTheWindowHasGone();
+		EXPECT_FALSE(quilvex_testing::IsShowing(viewer.Window()));
+		app.LetItEnd();
 	});
 }
 

@@ -115,6 +115,12 @@ std::vector<uint32_t> ViewerSession::Colours()
 void RunViewer(const std::function<void(ViewerSession&)>& script)
 {
 	QuilvexApp app;
+	RunViewer(app, script);
+}
+
+void RunViewer(QuilvexApp& app,
+               const std::function<void(ViewerSession&)>& script)
+{
 	quilvex_testing::RunApplication(&app, [&] {
 		BWindow* window = quilvex_testing::WaitForWindow("Quilvex");
 		ViewerSession session(window);

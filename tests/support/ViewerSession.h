@@ -15,6 +15,7 @@
 class BBitmap;
 class BMessage;
 class BWindow;
+class QuilvexApp;
 class QuilvexView;
 
 // What the window's thread holds, read under the window's lock: the
@@ -67,5 +68,9 @@ private:
 // data file after the message loop as main does. The window is closed after
 // the script unless the script closed it.
 void RunViewer(const std::function<void(ViewerSession&)>& script);
+// The same with the application given, for a test's own kind of the viewer's
+// application.
+void RunViewer(QuilvexApp& app,
+               const std::function<void(ViewerSession&)>& script);
 
 #endif // VIEWER_SESSION_H
