@@ -53,7 +53,7 @@ BPoint BView::PenLocation() const
 
 void BView::FillRect(BRect rect, pattern fill)
 {
-	FrameBuffer* frame = WindowState::DrawingFrame(this, "BView::FillRect()");
+	FrameBuffer* frame = WindowState::DrawingFrameOf(this, "BView::FillRect()");
 	rgb_color color;
 	if (IsSolid(fill, 0x00))
 		color = fViewState->lowColor;
@@ -77,7 +77,8 @@ void BView::FillRect(BRect rect, pattern fill)
 
 void BView::DrawString(const char* string, const escapement_delta* delta)
 {
-	FrameBuffer* frame = WindowState::DrawingFrame(this, "BView::DrawString()");
+	FrameBuffer* frame =
+	    WindowState::DrawingFrameOf(this, "BView::DrawString()");
 	if (delta != nullptr) {
 		quilvex_platform::ProgrammingError(
 		    "BView::DrawString() draws with a null escapement delta only");
@@ -115,7 +116,7 @@ void BView::DrawBitmap(const BBitmap* bitmap)
 	if (!window->LendBitmap(quilvex_platform::BitmapLoan::Of(*bitmap), bits,
 	                        width, height, ViewClip(*fViewState), corner.left,
 	                        corner.top)) {
-		if (FrameBuffer* frame = window->DrawingTarget()) {
+		if (FrameBuffer* frame = window->DrawingFrame()) {
 			quilvex_platform::CopyPixels(*frame, ViewClip(*fViewState),
 			                             corner.left, corner.top, bits,
 			                             bytesPerRow, width, height);

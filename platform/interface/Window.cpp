@@ -76,7 +76,7 @@ void BWindow::Show()
 	}
 	state->shownOnce = true;
 	state->hidden = false;
-	quilvex_platform::HostCreateWindow(state->core, state->frame);
+	quilvex_platform::HostCreateWindow(state->core, state->contentArea);
 	quilvex_platform::HostShowWindow(state->core->id);
 	state->RequestUpdate();
 	// The first Show starts the window's thread and unlocks the window.
@@ -137,13 +137,13 @@ void BWindow::FrameResized(float, float) {}
 
 BRect BWindow::Bounds() const
 {
-	BRect frame = fWindowState->frame;
-	return BRect(0, 0, frame.Width(), frame.Height());
+	BRect area = fWindowState->contentArea;
+	return BRect(0, 0, area.Width(), area.Height());
 }
 
 BRect BWindow::Frame() const
 {
-	return fWindowState->frame;
+	return fWindowState->contentArea;
 }
 
 void BWindow::AddChild(BView* view, BView* before)

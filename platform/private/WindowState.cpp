@@ -62,8 +62,9 @@ BRect FollowResize(BRect frame, uint32 mode, float dw, float dh)
 
 } // namespace
 
-WindowState::WindowState(BWindow* window, BRect frame, const char* title)
-    : window(window), core(std::make_shared<WindowCore>()), frame(frame)
+WindowState::WindowState(BWindow* window, BRect contentArea, const char* title)
+    : window(window), core(std::make_shared<WindowCore>()),
+      contentArea(contentArea)
 {
 	core->title = title != nullptr ? title : "";
 }
@@ -104,9 +105,9 @@ WindowState* WindowState::DrawingWindow(BView* view, const char* operation)
 	return Of(window);
 }
 
-FrameBuffer* WindowState::DrawingFrame(BView* view, const char* operation)
+FrameBuffer* WindowState::DrawingFrameOf(BView* view, const char* operation)
 {
-	return DrawingWindow(view, operation)->DrawingTarget();
+	return DrawingWindow(view, operation)->DrawingFrame();
 }
 
 void WindowState::RequestUpdate()
@@ -115,24 +116,23 @@ void WindowState::RequestUpdate()
 		window->PostMessage(B_WINDOW_UPDATE);
 }
 
-FrameBuffer* WindowState::Frame()
+FrameBuffer* WindowState::CurrentFrame()
 {
-	int32 width = frame.IntegerWidth() + 1;
-	int32 height = frame.IntegerHeight() + 1;
-	if (frameBuffer != nullptr &&
-	    (frameBuffer->width != width || frameBuffer->height != height))
-		frameBuffer.reset();
-	if (frameBuffer == nullptr)
-		frameBuffer = core->frames.Reclaim(width, height);
-	if (frameBuffer == nullptr)
-		frameBuffer = std::make_unique<FrameBuffer>(width, height);
-	return frameBuffer->pixels != nullptr ? frameBuffer.get() : nullptr;
+	int32 width = contentArea.IntegerWidth() + 1;
+	int32 height = contentArea.IntegerHeight() + 1;
+	if (frame != nullptr && (frame->width != width || frame->height != height))
+		frame.reset();
+	if (frame == nullptr)
+		frame = core->frames.Reclaim(width, height);
+	if (frame == nullptr)
+		frame = std::make_unique<FrameBuffer>(width, height);
+	return frame->pixels != nullptr ? frame.get() : nullptr;
 }
 
-FrameBuffer* WindowState::DrawingTarget()
+FrameBuffer* WindowState::DrawingFrame()
 {
 	if (!fUpdating)
-		return Frame();
+		return CurrentFrame();
 	if (fLoan.memory != nullptr) {
 		if (fLoan.record != nullptr)
 			fLoan.record->Forget(this);
@@ -140,9 +140,7 @@ FrameBuffer* WindowState::DrawingTarget()
 	} else if (!fFramePrepared) {
 		_PrepareFrame();
 	}
-	return frameBuffer != nullptr && frameBuffer->pixels != nullptr
-	           ? frameBuffer.get()
-	           : nullptr;
+	return frame != nullptr && frame->pixels != nullptr ? frame.get() : nullptr;
 }
 
 bool WindowState::LendBitmap(BitmapLoan* loan, const uint8* bits, int32 width,
@@ -182,7 +180,7 @@ void WindowState::ForgetLoanRecord(BitmapLoan* loan)
 void WindowState::_PrepareFrame()
 {
 	fFramePrepared = true;
-	FrameBuffer* buffer = Frame();
+	FrameBuffer* buffer = CurrentFrame();
 	if (buffer == nullptr)
 		return;
 	_FillUncovered(*buffer);
@@ -201,7 +199,7 @@ void WindowState::_CopyLoanIntoFrame()
 	fLoan = PendingLoan();
 	// The bitmap covers the frame: nothing drawn before it shows.
 	fFramePrepared = true;
-	FrameBuffer* buffer = Frame();
+	FrameBuffer* buffer = CurrentFrame();
 	if (buffer == nullptr)
 		return;
 	memcpy(buffer->pixels, loan.pixels,
@@ -210,18 +208,18 @@ void WindowState::_CopyLoanIntoFrame()
 
 PixelRect WindowState::_WholeWindow() const
 {
-	return {0, 0, frame.IntegerWidth(), frame.IntegerHeight()};
+	return {0, 0, contentArea.IntegerWidth(), contentArea.IntegerHeight()};
 }
 
 void WindowState::_ShowNoFrameNotice()
 {
-	int32 width = std::min(frame.IntegerWidth() + 1, kNoticeWidth);
-	int32 height = std::min(frame.IntegerHeight() + 1, kNoticeHeight);
-	frameBuffer = std::make_unique<FrameBuffer>(width, height);
-	if (frameBuffer->pixels == nullptr)
+	int32 width = std::min(contentArea.IntegerWidth() + 1, kNoticeWidth);
+	int32 height = std::min(contentArea.IntegerHeight() + 1, kNoticeHeight);
+	frame = std::make_unique<FrameBuffer>(width, height);
+	if (frame->pixels == nullptr)
 		return;
-	FillPixels(*frameBuffer, WholeFrame(*frameBuffer), FrameWord(kWindowWhite));
-	HostDrawText(*frameBuffer, BRect(0, 0, width - 1, height - 1), kNoticePen,
+	FillPixels(*frame, WholeFrame(*frame), FrameWord(kWindowWhite));
+	HostDrawText(*frame, BRect(0, 0, width - 1, height - 1), kNoticePen,
 	             kNoticeInk, kNoFrameNotice);
 }
 
@@ -271,7 +269,7 @@ void WindowState::Update()
 		// Before the frame is first drawn into, the fill waits for it.
 		if (!(state->viewColor == B_TRANSPARENT_COLOR) &&
 		    (fFramePrepared || fLoan.memory != nullptr)) {
-			if (FrameBuffer* buffer = DrawingTarget()) {
+			if (FrameBuffer* buffer = DrawingFrame()) {
 				FillPixels(*buffer, CoveredPixels(state->frame),
 				           FrameWord(state->viewColor));
 			}
@@ -290,13 +288,13 @@ void WindowState::Update()
 		fLoan = PendingLoan();
 		// The window's own frame is not kept while a bitmap stands in its
 		// place: its memory goes back at once.
-		frameBuffer.reset();
+		frame.reset();
 	} else {
 		if (!fFramePrepared)
 			_PrepareFrame();
-		if (frameBuffer == nullptr || frameBuffer->pixels == nullptr)
+		if (frame == nullptr || frame->pixels == nullptr)
 			_ShowNoFrameNotice();
-		shown = std::move(frameBuffer);
+		shown = std::move(frame);
 	}
 	if (shown != nullptr)
 		shown->sequence = sequence;
@@ -314,8 +312,8 @@ void WindowState::Update()
 
 void WindowState::Resize(const BMessage& message)
 {
-	float width = frame.Width();
-	float height = frame.Height();
+	float width = contentArea.Width();
+	float height = contentArea.Height();
 	message.FindFloat("width", &width);
 	message.FindFloat("height", &height);
 	// Only the newest size counts; the ones queued behind it are merged.
@@ -324,10 +322,10 @@ void WindowState::Resize(const BMessage& message)
 		later.message->FindFloat("height", &height);
 	}
 
-	float dw = width - frame.Width();
-	float dh = height - frame.Height();
-	frame.right = frame.left + width;
-	frame.bottom = frame.top + height;
+	float dw = width - contentArea.Width();
+	float dh = height - contentArea.Height();
+	contentArea.right = contentArea.left + width;
+	contentArea.bottom = contentArea.top + height;
 
 	std::vector<BView*> resized;
 	for (BView* view : children) {

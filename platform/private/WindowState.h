@@ -1,4 +1,4 @@
-// What a window keeps: its frame, its views and focus, the frame buffer its
+// What a window keeps: its content area, its views and focus, the frame its
 // views draw into or the bitmap lent in its place, and its updates, resizes
 // and input delivery.
 #ifndef QUILVEX_PLATFORM_WINDOW_STATE_H
@@ -24,7 +24,7 @@ struct ViewState;
 
 struct WindowState
 {
-	WindowState(BWindow* window, BRect frame, const char* title);
+	WindowState(BWindow* window, BRect contentArea, const char* title);
 
 	static WindowState* Of(BWindow* window);
 	static ViewState* ViewStateOf(BView* view);
@@ -37,7 +37,7 @@ struct WindowState
 	static WindowState* DrawingWindow(BView* view, const char* operation);
 	// The frame that the view draws into, after the checks that drawing
 	// needs; null when the frame's memory cannot be had.
-	static FrameBuffer* DrawingFrame(BView* view, const char* operation);
+	static FrameBuffer* DrawingFrameOf(BView* view, const char* operation);
 
 	// Queues an update unless one is queued already.
 	void RequestUpdate();
@@ -51,11 +51,11 @@ struct WindowState
 
 	// The frame of the window's current size, taken back from the host or
 	// made when needed.
-	FrameBuffer* Frame();
+	FrameBuffer* CurrentFrame();
 	// What a drawing call draws into: in an update, the window's frame as
 	// the update has drawn it so far, made when first drawn into, with a
 	// bitmap drawn over the whole of it copied into it first.
-	FrameBuffer* DrawingTarget();
+	FrameBuffer* DrawingFrame();
 	// In an update, a bitmap of the frame's size drawn at its top left and
 	// covering it is lent to the host as the frame, unless something is
 	// drawn over it, where the display ignores the pixels' fourth byte;
@@ -71,11 +71,12 @@ struct WindowState
 	BWindow* const window;
 	std::shared_ptr<WindowCore> core;
 	// The content area in screen coordinates.
-	BRect frame;
+	BRect contentArea;
 	std::vector<BView*> children;
 	BView* focus = nullptr;
-	// The frame being drawn; between updates the host has it.
-	std::unique_ptr<FrameBuffer> frameBuffer;
+	// The pixels being drawn, of the content area's size; between updates
+	// the host has them.
+	std::unique_ptr<FrameBuffer> frame;
 	bool shownOnce = false;
 	bool hidden = true;
 
