@@ -113,10 +113,10 @@ void BView::DrawBitmap(const BBitmap* bitmap)
 	          fViewState->pen.y + fViewState->frame.top, 0, 0));
 	// Read here without taking a loan of the bitmap back from the host.
 	const uint8* bits = quilvex_platform::BitmapLoan::PixelsOf(*bitmap);
-	if (!window->LendBitmap(quilvex_platform::BitmapLoan::Of(*bitmap), bits,
-	                        width, height, ViewClip(*fViewState), corner.left,
-	                        corner.top)) {
-		if (FrameBuffer* frame = window->DrawingFrame()) {
+	if (!window->update.LendBitmap(quilvex_platform::BitmapLoan::Of(*bitmap),
+	                               bits, width, height, ViewClip(*fViewState),
+	                               corner.left, corner.top)) {
+		if (FrameBuffer* frame = window->update.DrawingFrame()) {
 			quilvex_platform::CopyPixels(*frame, ViewClip(*fViewState),
 			                             corner.left, corner.top, bits,
 			                             bytesPerRow, width, height);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "Host.h"
+#include "InputDelivery.h"
 #include "LooperRegistry.h"
 #include "LooperState.h"
 #include "ProgrammingError.h"
@@ -117,16 +118,17 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		WindowState* state = fWindowState;
 		switch (message->what) {
 		case B_KEY_DOWN:
-			state->DeliverKeyDown(*message);
+			quilvex_platform::DeliverKeyDown(state->focus, *state->core,
+			                                 *message);
 			return;
 		case B_MOUSE_DOWN:
-			state->DeliverMouseDown(*message);
+			quilvex_platform::DeliverMouseDown(state->children, *message);
 			return;
 		case B_WINDOW_RESIZED:
 			state->Resize(*message);
 			return;
 		case B_WINDOW_UPDATE:
-			state->Update();
+			state->update.Run();
 			return;
 		}
 	}

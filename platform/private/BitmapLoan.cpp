@@ -11,6 +11,7 @@
 
 #include "WindowCore.h"
 #include "WindowState.h"
+#include "WindowUpdate.h"
 
 namespace quilvex_platform {
 
@@ -40,12 +41,12 @@ void BitmapLoan::TakeBack()
 {
 	std::lock_guard<std::mutex> guard(fMutex);
 	if (fDrawnBy != nullptr) {
-		WindowState* window = fDrawnBy;
-		WindowState::RequireLock(window->window,
+		WindowUpdate* update = fDrawnBy;
+		WindowState::RequireLock(update->Window(),
 		                         "BBitmap::Bits() of a bitmap that a running "
 		                         "update has drawn");
 		fDrawnBy = nullptr;
-		window->CopyLoan();
+		update->CopyLoan();
 	}
 	if (fShownBy.empty())
 		return;
@@ -60,19 +61,19 @@ void BitmapLoan::TakeBack()
 	fMemory->AwaitReaders();
 }
 
-bool BitmapLoan::DrawnBy(WindowState* window)
+bool BitmapLoan::DrawnBy(WindowUpdate* update)
 {
 	std::lock_guard<std::mutex> guard(fMutex);
-	if (fDrawnBy != nullptr && fDrawnBy != window)
+	if (fDrawnBy != nullptr && fDrawnBy != update)
 		return false;
-	fDrawnBy = window;
+	fDrawnBy = update;
 	return true;
 }
 
-void BitmapLoan::Forget(WindowState* window)
+void BitmapLoan::Forget(WindowUpdate* update)
 {
 	std::lock_guard<std::mutex> guard(fMutex);
-	if (fDrawnBy == window)
+	if (fDrawnBy == update)
 		fDrawnBy = nullptr;
 }
 

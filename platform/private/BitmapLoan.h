@@ -17,7 +17,7 @@ class BBitmap;
 namespace quilvex_platform {
 
 struct WindowCore;
-struct WindowState;
+class WindowUpdate;
 
 class BitmapLoan
 {
@@ -45,10 +45,10 @@ public:
 	// The window's thread, in an update that has drawn the bitmap over the
 	// whole frame and may present it as the frame. False when another
 	// window's running update has it: this one copies the bitmap then.
-	bool DrawnBy(WindowState* window);
+	bool DrawnBy(WindowUpdate* update);
 	// The same update has drawn over it, or has drawn another bitmap in its
 	// place.
-	void Forget(WindowState* window);
+	void Forget(WindowUpdate* update);
 	// The update ends: the frame, made of the bitmap's memory, goes to the
 	// host. Returns what the exchange's Present() does.
 	bool Lend(const std::shared_ptr<WindowCore>& core,
@@ -57,9 +57,9 @@ public:
 private:
 	const std::shared_ptr<FrameMemory> fMemory;
 	std::mutex fMutex;
-	// The window whose running update drew the bitmap, on the window's
+	// The window's running update that drew the bitmap, on the window's
 	// thread.
-	WindowState* fDrawnBy;
+	WindowUpdate* fDrawnBy;
 	// The windows whose host may show the memory.
 	std::vector<std::weak_ptr<WindowCore>> fShownBy;
 };
