@@ -111,7 +111,7 @@ void BView::DrawBitmap(const BBitmap* bitmap)
 	quilvex_platform::PixelRect corner = quilvex_platform::CoveredPixels(
 	    BRect(fViewState->pen.x + fViewState->frame.left,
 	          fViewState->pen.y + fViewState->frame.top, 0, 0));
-	// Read here without taking a loan of the bitmap back from the host.
+	// Read here without reclaiming a loan of the bitmap from the host.
 	const uint8* bits = quilvex_platform::BitmapLoan::PixelsOf(*bitmap);
 	if (!window->update.LendBitmap(quilvex_platform::BitmapLoan::Of(*bitmap),
 	                               bits, width, height, ViewClip(*fViewState),

@@ -3,7 +3,6 @@
 #include "WindowUpdate.h"
 
 #include <View.h>
-#include <Window.h>
 
 #include <algorithm>
 #include <cstring>
@@ -31,11 +30,6 @@ const BPoint kNoticePen(10, 25);
 } // namespace
 
 WindowUpdate::WindowUpdate(WindowState& window) : fWindow(window) {}
-
-BWindow* WindowUpdate::Window() const
-{
-	return fWindow.window;
-}
 
 void WindowUpdate::Run()
 {
@@ -83,7 +77,7 @@ void WindowUpdate::Run()
 	if (shown != nullptr)
 		shown->sequence = sequence;
 	core.updateCount = sequence;
-	bool notify = loan != nullptr ? loan->Lend(fWindow.core, shown)
+	bool notify = loan != nullptr ? loan->Present(fWindow.core, shown)
 	                              : core.frames.Present(shown);
 	if (notify)
 		HostFrameFinished(core.id);
@@ -100,7 +94,7 @@ FrameBuffer* WindowUpdate::DrawingFrame()
 		return fWindow.CurrentFrame();
 	if (fLoan.memory != nullptr) {
 		if (fLoan.record != nullptr)
-			fLoan.record->Forget(this);
+			fLoan.record->CancelLoanTo(this);
 		_CopyLoanIntoFrame();
 	} else if (!fFramePrepared) {
 		_PrepareFrame();
@@ -120,24 +114,27 @@ bool WindowUpdate::LendBitmap(BitmapLoan* loan, const uint8* bits, int32 width,
 	                   shown.bottom == whole.bottom;
 	// Elsewhere the copy sets every pixel's fourth byte, as the display needs.
 	if (!fUpdating || loan == nullptr || !coversFrame ||
-	    !fWindow.core->displayIgnoresFourthByte || !loan->DrawnBy(this))
+	    !fWindow.core->displayIgnoresFourthByte || !loan->LendTo(this))
 		return false;
 	// Whatever was drawn before is covered, a bitmap lent before as well.
 	if (fLoan.record != nullptr && fLoan.record != loan)
-		fLoan.record->Forget(this);
+		fLoan.record->CancelLoanTo(this);
 	fLoan.memory = loan->Memory();
 	fLoan.pixels = reinterpret_cast<uint32*>(const_cast<uint8*>(bits));
 	fLoan.record = loan;
 	return true;
 }
 
-void WindowUpdate::CopyLoan()
+void WindowUpdate::Reclaimed(BitmapLoan*)
 {
+	WindowState::RequireLock(fWindow.window,
+	                         "BBitmap::Bits() of a bitmap that a running "
+	                         "update has drawn");
 	fLoan.record = nullptr;
 	_CopyLoanIntoFrame();
 }
 
-void WindowUpdate::ForgetLoanRecord(BitmapLoan* loan)
+void WindowUpdate::BitmapGone(BitmapLoan* loan)
 {
 	if (fLoan.record == loan)
 		fLoan.record = nullptr;

@@ -9,25 +9,21 @@
 #include <cstddef>
 #include <memory>
 
+#include "BitmapLoan.h"
 #include "FrameBuffer.h"
 #include "FramePainting.h"
 
-class BWindow;
-
 namespace quilvex_platform {
 
-class BitmapLoan;
 struct WindowState;
 
-class WindowUpdate
+class WindowUpdate final : public BitmapLoan::Holder
 {
 public:
 	explicit WindowUpdate(WindowState& window);
 
 	WindowUpdate(const WindowUpdate&) = delete;
 	WindowUpdate& operator=(const WindowUpdate&) = delete;
-
-	BWindow* Window() const;
 
 	// Erases and draws every view, then hands the frame to the host.
 	void Run();
@@ -41,11 +37,11 @@ public:
 	// false when the bitmap is to be copied instead.
 	bool LendBitmap(BitmapLoan* loan, const uint8* bits, int32 width,
 	                int32 height, PixelRect clip, int32 x, int32 y);
-	// The loan's lock is held: the program is about to write the bitmap
-	// that this update drew, which is copied into the frame now.
-	void CopyLoan();
+	// The program is about to write the bitmap that this update drew, which
+	// is copied into the frame now; the caller holds the window's lock.
+	void Reclaimed(BitmapLoan* loan) override;
 	// The lent bitmap goes; its memory stays lent.
-	void ForgetLoanRecord(BitmapLoan* loan);
+	void BitmapGone(BitmapLoan* loan) override;
 
 private:
 	// A bitmap that the running update has drawn over the whole frame.
