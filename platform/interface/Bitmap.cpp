@@ -98,7 +98,7 @@ BRect BBitmap::Bounds() const
 void* BBitmap::Bits() const
 {
 	if (fLoan != nullptr)
-		fLoan->TakeBack();
+		fLoan->Reclaim();
 	return fBits;
 }
 

@@ -53,7 +53,7 @@ BPoint BView::PenLocation() const
 
 void BView::FillRect(BRect rect, pattern fill)
 {
-	FrameBuffer* frame = WindowState::DrawingFrame(this, "BView::FillRect()");
+	FrameBuffer* frame = WindowState::DrawingFrameOf(this, "BView::FillRect()");
 	rgb_color color;
 	if (IsSolid(fill, 0x00))
 		color = fViewState->lowColor;
@@ -77,7 +77,8 @@ void BView::FillRect(BRect rect, pattern fill)
 
 void BView::DrawString(const char* string, const escapement_delta* delta)
 {
-	FrameBuffer* frame = WindowState::DrawingFrame(this, "BView::DrawString()");
+	FrameBuffer* frame =
+	    WindowState::DrawingFrameOf(this, "BView::DrawString()");
 	if (delta != nullptr) {
 		quilvex_platform::ProgrammingError(
 		    "BView::DrawString() draws with a null escapement delta only");
@@ -110,12 +111,12 @@ void BView::DrawBitmap(const BBitmap* bitmap)
 	quilvex_platform::PixelRect corner = quilvex_platform::CoveredPixels(
 	    BRect(fViewState->pen.x + fViewState->frame.left,
 	          fViewState->pen.y + fViewState->frame.top, 0, 0));
-	// Read here without taking a loan of the bitmap back from the host.
+	// Read here without reclaiming a loan of the bitmap from the host.
 	const uint8* bits = quilvex_platform::BitmapLoan::PixelsOf(*bitmap);
-	if (!window->LendBitmap(quilvex_platform::BitmapLoan::Of(*bitmap), bits,
-	                        width, height, ViewClip(*fViewState), corner.left,
-	                        corner.top)) {
-		if (FrameBuffer* frame = window->DrawingTarget()) {
+	if (!window->update.LendBitmap(quilvex_platform::BitmapLoan::Of(*bitmap),
+	                               bits, width, height, ViewClip(*fViewState),
+	                               corner.left, corner.top)) {
+		if (FrameBuffer* frame = window->update.DrawingFrame()) {
 			quilvex_platform::CopyPixels(*frame, ViewClip(*fViewState),
 			                             corner.left, corner.top, bits,
 			                             bytesPerRow, width, height);

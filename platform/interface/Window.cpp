@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "Host.h"
+#include "InputDelivery.h"
 #include "LooperRegistry.h"
 #include "LooperState.h"
 #include "ProgrammingError.h"
@@ -76,7 +77,7 @@ void BWindow::Show()
 	}
 	state->shownOnce = true;
 	state->hidden = false;
-	quilvex_platform::HostCreateWindow(state->core, state->frame);
+	quilvex_platform::HostCreateWindow(state->core, state->contentArea);
 	quilvex_platform::HostShowWindow(state->core->id);
 	state->RequestUpdate();
 	// The first Show starts the window's thread and unlocks the window.
@@ -117,16 +118,17 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		WindowState* state = fWindowState;
 		switch (message->what) {
 		case B_KEY_DOWN:
-			state->DeliverKeyDown(*message);
+			quilvex_platform::DeliverKeyDown(state->focus, *state->core,
+			                                 *message);
 			return;
 		case B_MOUSE_DOWN:
-			state->DeliverMouseDown(*message);
+			quilvex_platform::DeliverMouseDown(state->children, *message);
 			return;
 		case B_WINDOW_RESIZED:
 			state->Resize(*message);
 			return;
 		case B_WINDOW_UPDATE:
-			state->Update();
+			state->update.Run();
 			return;
 		}
 	}
@@ -137,13 +139,13 @@ void BWindow::FrameResized(float, float) {}
 
 BRect BWindow::Bounds() const
 {
-	BRect frame = fWindowState->frame;
-	return BRect(0, 0, frame.Width(), frame.Height());
+	BRect area = fWindowState->contentArea;
+	return BRect(0, 0, area.Width(), area.Height());
 }
 
 BRect BWindow::Frame() const
 {
-	return fWindowState->frame;
+	return fWindowState->contentArea;
 }
 
 void BWindow::AddChild(BView* view, BView* before)

@@ -5,25 +5,23 @@
 #include "BitmapLoan.h"
 
 #include <Bitmap.h>
-#include <Window.h>
 
 #include <utility>
 
 #include "WindowCore.h"
-#include "WindowState.h"
 
 namespace quilvex_platform {
 
 BitmapLoan::BitmapLoan(std::shared_ptr<FrameMemory> memory)
-    : fMemory(std::move(memory)), fDrawnBy(nullptr)
+    : fMemory(std::move(memory)), fHolder(nullptr)
 {
 }
 
 BitmapLoan::~BitmapLoan()
 {
 	std::lock_guard<std::mutex> guard(fMutex);
-	if (fDrawnBy != nullptr)
-		fDrawnBy->ForgetLoanRecord(this);
+	if (fHolder != nullptr)
+		fHolder->BitmapGone(this);
 }
 
 BitmapLoan* BitmapLoan::Of(const BBitmap& bitmap)
@@ -36,22 +34,19 @@ const uint8* BitmapLoan::PixelsOf(const BBitmap& bitmap)
 	return bitmap.fBits;
 }
 
-void BitmapLoan::TakeBack()
+void BitmapLoan::Reclaim()
 {
 	std::lock_guard<std::mutex> guard(fMutex);
-	if (fDrawnBy != nullptr) {
-		WindowState* window = fDrawnBy;
-		WindowState::RequireLock(window->window,
-		                         "BBitmap::Bits() of a bitmap that a running "
-		                         "update has drawn");
-		fDrawnBy = nullptr;
-		window->CopyLoan();
+	if (fHolder != nullptr) {
+		Holder* holder = fHolder;
+		fHolder = nullptr;
+		holder->Reclaimed(this);
 	}
 	if (fShownBy.empty())
 		return;
 	for (const std::weak_ptr<WindowCore>& shownBy : fShownBy) {
 		if (std::shared_ptr<WindowCore> core = shownBy.lock())
-			core->frames.TakeBack(*fMemory);
+			core->frames.ReclaimMemory(*fMemory);
 	}
 	fShownBy.clear();
 	// A window that has shown another frame since may have left the display
@@ -60,27 +55,27 @@ void BitmapLoan::TakeBack()
 	fMemory->AwaitReaders();
 }
 
-bool BitmapLoan::DrawnBy(WindowState* window)
+bool BitmapLoan::LendTo(Holder* holder)
 {
 	std::lock_guard<std::mutex> guard(fMutex);
-	if (fDrawnBy != nullptr && fDrawnBy != window)
+	if (fHolder != nullptr && fHolder != holder)
 		return false;
-	fDrawnBy = window;
+	fHolder = holder;
 	return true;
 }
 
-void BitmapLoan::Forget(WindowState* window)
+void BitmapLoan::CancelLoanTo(Holder* holder)
 {
 	std::lock_guard<std::mutex> guard(fMutex);
-	if (fDrawnBy == window)
-		fDrawnBy = nullptr;
+	if (fHolder == holder)
+		fHolder = nullptr;
 }
 
-bool BitmapLoan::Lend(const std::shared_ptr<WindowCore>& core,
-                      std::unique_ptr<FrameBuffer>& frame)
+bool BitmapLoan::Present(const std::shared_ptr<WindowCore>& core,
+                         std::unique_ptr<FrameBuffer>& frame)
 {
 	std::lock_guard<std::mutex> guard(fMutex);
-	fDrawnBy = nullptr;
+	fHolder = nullptr;
 	// Windows that have gone are forgotten here, so that the list stays as
 	// short as the windows that show the bitmap.
 	std::erase_if(fShownBy, [&](const std::weak_ptr<WindowCore>& shownBy) {

@@ -24,14 +24,14 @@ FrameBuffer::FrameBuffer(int32 width, int32 height)
     : width(width), height(height), memory(MakeMemory(width, height)),
       pixels(memory != nullptr ? static_cast<uint32*>(memory->Bytes())
                                : nullptr),
-      borrowed(false)
+      ofBitmap(false)
 {
 }
 
 FrameBuffer::FrameBuffer(std::shared_ptr<FrameMemory> bitmapMemory,
                          uint32* pixels, int32 width, int32 height)
     : width(width), height(height), memory(std::move(bitmapMemory)),
-      pixels(pixels), borrowed(true)
+      pixels(pixels), ofBitmap(true)
 {
 }
 

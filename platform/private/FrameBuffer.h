@@ -1,6 +1,6 @@
 // A window's frame: B_RGB32 words, rows top to bottom, no padding, in memory
-// that the host made for it, or in a bitmap's memory that a window lends the
-// host in place of a copy of the bitmap.
+// that the host made for it, or in a bitmap's memory that a window presents
+// in place of a copy of the bitmap.
 #ifndef QUILVEX_PLATFORM_FRAME_BUFFER_H
 #define QUILVEX_PLATFORM_FRAME_BUFFER_H
 
@@ -29,7 +29,7 @@ public:
 	// Wayland compositor may, says so here without waiting: the memory is
 	// not written while it is kept, and another frame is drawn instead.
 	// The thread that draws the frame, or any under the frame exchange's
-	// lock while the frame is lent.
+	// lock while the frame is presented.
 	virtual bool IsKeptByDisplay() { return false; }
 	// Waits as AwaitReaders() does, but no longer than patience for a
 	// display that keeps frames; true when the memory may be written.
@@ -70,7 +70,7 @@ struct FrameBuffer
 	const std::shared_ptr<FrameMemory> memory;
 	uint32* const pixels;
 	// The memory is a bitmap's: only the program writes it.
-	const bool borrowed;
+	const bool ofBitmap;
 	// The window's count of updates when this frame was drawn.
 	int64 sequence = 0;
 };

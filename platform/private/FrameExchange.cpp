@@ -24,10 +24,11 @@ std::unique_ptr<FrameBuffer> FrameExchange::Reclaim(int32 width, int32 height)
 				unfit.push_back(std::move(spare));
 		}
 		std::erase(fSpares, nullptr);
-		if (fLent != nullptr && fLent->pixels != nullptr && !fLent->borrowed &&
-		    fLent->width == width && fLent->height == height &&
-		    !fLent->memory->IsKeptByDisplay()) {
-			frame = std::move(fLent);
+		if (fPresented != nullptr && fPresented->pixels != nullptr &&
+		    !fPresented->ofBitmap && fPresented->width == width &&
+		    fPresented->height == height &&
+		    !fPresented->memory->IsKeptByDisplay()) {
+			frame = std::move(fPresented);
 			fReclaimed = true;
 		} else {
 			auto free =
@@ -60,14 +61,14 @@ std::unique_ptr<FrameBuffer> FrameExchange::Reclaim(int32 width, int32 height)
 	return nullptr;
 }
 
-void FrameExchange::TakeBack(const FrameMemory& memory)
+void FrameExchange::ReclaimMemory(const FrameMemory& memory)
 {
 	std::unique_ptr<FrameBuffer> frame;
 	{
 		std::lock_guard<std::mutex> guard(fMutex);
-		if (fLent == nullptr || fLent->memory.get() != &memory)
+		if (fPresented == nullptr || fPresented->memory.get() != &memory)
 			return;
-		frame = std::move(fLent);
+		frame = std::move(fPresented);
 		fReclaimed = true;
 	}
 	frame->memory->AwaitReaders();
@@ -76,10 +77,10 @@ void FrameExchange::TakeBack(const FrameMemory& memory)
 bool FrameExchange::Present(std::unique_ptr<FrameBuffer>& frame)
 {
 	std::lock_guard<std::mutex> guard(fMutex);
-	fLent.swap(frame);
-	if (frame != nullptr && fLent != nullptr && frame->pixels != nullptr &&
-	    !frame->borrowed && frame->width == fLent->width &&
-	    frame->height == fLent->height && fSpares.size() < kMostSpares)
+	fPresented.swap(frame);
+	if (frame != nullptr && fPresented != nullptr && frame->pixels != nullptr &&
+	    !frame->ofBitmap && frame->width == fPresented->width &&
+	    frame->height == fPresented->height && fSpares.size() < kMostSpares)
 		fSpares.push_back(std::move(frame));
 	fReclaimed = false;
 	fUnshown = true;

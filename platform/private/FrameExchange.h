@@ -1,13 +1,13 @@
 // The hand-over of finished frames from a window's thread to the host. A
-// window has one frame of its size: the window lends it to the host when it
-// has drawn it, and takes it back to draw the next one once the display has
+// window has one frame of its size: the window presents it to the host when
+// it has drawn it, and reclaims it to draw the next one once the display has
 // read it. A display that keeps what it shows until it lets go of it, as a
-// Wayland compositor does, keeps the lent frame: the window then draws into
-// one of a few spare frames that the display has let go of, or into a new
-// one, and never waits long for the display. A frame may also be a bitmap's
-// memory, lent in place of a copy of the bitmap, and taken back before the
-// program writes the bitmap. Only pointers move under the exchange's lock,
-// and the host reads the frame under it, so that it never reads a frame
+// Wayland compositor does, keeps the presented frame: the window then draws
+// into one of a few spare frames that the display has let go of, or into a
+// new one, and never waits long for the display. A frame may also be a
+// bitmap's memory, lent in place of a copy of the bitmap, and reclaimed
+// before the program writes the bitmap. Only pointers move under the exchange's
+// lock, and the host reads the frame under it, so that it never reads a frame
 // half drawn.
 #ifndef QUILVEX_PLATFORM_FRAME_EXCHANGE_H
 #define QUILVEX_PLATFORM_FRAME_EXCHANGE_H
@@ -29,20 +29,21 @@ public:
 	// How long the window waits at most for the display to let go of a
 	// spare frame before it draws into a new one.
 	static constexpr std::chrono::milliseconds kReleasePatience{40};
-	// The spare frames kept at most besides the lent one.
+	// The spare frames kept at most besides the presented one.
 	static constexpr size_t kMostSpares = 2;
 
-	// The window's thread: the lent frame back, to be drawn over, once the
-	// display has read it, or a spare frame of this size that the display
-	// has let go of; null when there is none, and the window makes one.
-	// A lent frame that is not of this size or is a bitmap's memory stays
-	// lent, and the host shows it until the next frame comes.
+	// The window's thread: the presented frame back, to be drawn over, once
+	// the display has read it, or a spare frame of this size that the
+	// display has let go of; null when there is none, and the window makes
+	// one. A presented frame that is not of this size or is a bitmap's
+	// memory stays presented, and the host shows it until the next frame
+	// comes.
 	std::unique_ptr<FrameBuffer> Reclaim(int32 width, int32 height);
-	// Any thread: when the lent frame is the memory, the host shows nothing
-	// of it from now on, and this returns once the display has read it; the
-	// display keeps what it shows until the next frame comes.
-	void TakeBack(const FrameMemory& memory);
-	// The window's thread lends its finished frame to the host, and gets the
+	// Any thread: when the presented frame is the memory, the host shows
+	// nothing of it from now on, and this returns once the display has read
+	// it; the display keeps what it shows until the next frame comes.
+	void ReclaimMemory(const FrameMemory& memory);
+	// The window's thread presents its finished frame to the host, and gets the
 	// frame that this one replaces, of another size, or null; one of this
 	// size becomes a spare. True when the host must be told, that is when no
 	// notice is outstanding.
@@ -50,7 +51,7 @@ public:
 
 	// The host's thread, told of a frame: the notice is taken.
 	void TakeNotice();
-	// The host's thread: calls show with the lent frame, null before the
+	// The host's thread: calls show with the presented frame, null before the
 	// first, under the lock; not while the window draws the next frame
 	// into it, when the display keeps what it shows until that one comes.
 	template <typename Shower> void Show(Shower&& show)
@@ -59,17 +60,17 @@ public:
 		if (fReclaimed)
 			return;
 		fUnshown = false;
-		fShownSequence = fLent != nullptr ? fLent->sequence : 0;
-		show(static_cast<const FrameBuffer*>(fLent.get()));
+		fShownSequence = fPresented != nullptr ? fPresented->sequence : 0;
+		show(static_cast<const FrameBuffer*>(fPresented.get()));
 	}
-	// The host's thread: calls look with the lent frame, null before the
+	// The host's thread: calls look with the presented frame, null before the
 	// first and while the window draws into it, under the lock; the frame
 	// is not counted as shown.
 	template <typename Looker> void Peek(Looker&& look) const
 	{
 		std::lock_guard<std::mutex> guard(fMutex);
 		look(fReclaimed ? nullptr
-		                : static_cast<const FrameBuffer*>(fLent.get()));
+		                : static_cast<const FrameBuffer*>(fPresented.get()));
 	}
 	// The host's thread: the number of the frame shown last, 0 before the
 	// first.
@@ -79,10 +80,10 @@ public:
 
 private:
 	mutable std::mutex fMutex;
-	std::unique_ptr<FrameBuffer> fLent;
+	std::unique_ptr<FrameBuffer> fPresented;
 	// Frames shown before, oldest first, which the display may still keep.
 	std::vector<std::unique_ptr<FrameBuffer>> fSpares;
-	// The window draws into the frame that it lent last.
+	// The window draws into the frame that it presented last.
 	bool fReclaimed;
 	bool fUnshown;
 	bool fNoticePending;

@@ -87,7 +87,7 @@ SharedFrameMemory::~SharedFrameMemory()
 void SharedFrameMemory::AwaitReaders()
 {
 	if (fAttachment != nullptr)
-		fAttachment->AwaitReads();
+		fAttachment->AwaitReaders();
 }
 
 bool SharedFrameMemory::IsKeptByDisplay()
@@ -97,7 +97,7 @@ bool SharedFrameMemory::IsKeptByDisplay()
 
 bool SharedFrameMemory::AwaitReadersFor(std::chrono::milliseconds patience)
 {
-	return fAttachment == nullptr || fAttachment->AwaitReadsFor(patience);
+	return fAttachment == nullptr || fAttachment->AwaitReadersFor(patience);
 }
 
 void SharedFrameMemory::Attach(std::unique_ptr<DisplayAttachment> attachment)

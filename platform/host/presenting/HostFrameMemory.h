@@ -21,14 +21,14 @@ public:
 
 	// Returns once the display has done every read of the memory that it
 	// was asked for. Any thread.
-	virtual void AwaitReads() = 0;
+	virtual void AwaitReaders() = 0;
 	// For a display that may keep the memory as long as it likes: whether it
 	// does now, without waiting, and a wait for it to let go of the memory
 	// that ends after patience, false then.
 	virtual bool IsKept() { return false; }
-	virtual bool AwaitReadsFor(std::chrono::milliseconds /*patience*/)
+	virtual bool AwaitReadersFor(std::chrono::milliseconds /*patience*/)
 	{
-		AwaitReads();
+		AwaitReaders();
 		return true;
 	}
 };

@@ -25,7 +25,7 @@ void LayShownFrames(QImage& screen, QPoint origin)
 		window->Core().frames.Show([&](const FrameBuffer* shown) {
 			if (shown == nullptr || shown->pixels == nullptr)
 				return;
-			// The image wraps the frame, which stays lent meanwhile.
+			// The image wraps the frame, which stays presented meanwhile.
 			QImage frame(reinterpret_cast<const uchar*>(shown->pixels),
 			             shown->width, shown->height, shown->BytesPerRow(),
 			             QImage::Format_RGB32);

@@ -1,5 +1,5 @@
 // The frame's queue is dispatched by the thread that draws into the frame,
-// the window's, or by the host's while the frame is lent to it, under the
+// the window's, or by the host's while the frame is presented to it, under the
 // frame exchange's lock: never by both at once, so that a release never
 // runs while its buffer goes.
 #include "WaylandFrameAttachment.h"
@@ -76,7 +76,7 @@ bool WaylandFrameAttachment::IsKept()
 	return _IsHeld();
 }
 
-bool WaylandFrameAttachment::AwaitReadsFor(std::chrono::milliseconds patience)
+bool WaylandFrameAttachment::AwaitReadersFor(std::chrono::milliseconds patience)
 {
 	if (WaylandShmConnection::Get() == nullptr)
 		return true;
@@ -117,9 +117,9 @@ bool WaylandFrameAttachment::AwaitReadsFor(std::chrono::milliseconds patience)
 	return true;
 }
 
-void WaylandFrameAttachment::AwaitReads()
+void WaylandFrameAttachment::AwaitReaders()
 {
-	AwaitReadsFor(kLongestWait);
+	AwaitReadersFor(kLongestWait);
 }
 
 void WaylandFrameAttachment::_DispatchPending()

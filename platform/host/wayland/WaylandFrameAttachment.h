@@ -2,7 +2,7 @@
 // and the buffers over it that the frame has been shown in. The buffers'
 // releases come on an event queue of the frame's own, which only the
 // thread that draws into the frame dispatches, or the host's while the
-// frame is lent to it. A compositor may keep a buffer as long as it likes,
+// frame is presented to it. A compositor may keep a buffer as long as it likes,
 // so a wait for its release always has an end.
 #ifndef QUILVEX_PLATFORM_WAYLAND_FRAME_ATTACHMENT_H
 #define QUILVEX_PLATFORM_WAYLAND_FRAME_ATTACHMENT_H
@@ -24,7 +24,7 @@ class WaylandShmBuffer;
 class WaylandFrameAttachment : public DisplayAttachment
 {
 public:
-	// How long AwaitReads() waits at most.
+	// How long AwaitReaders() waits at most.
 	static constexpr std::chrono::milliseconds kLongestWait{1000};
 
 	WaylandFrameAttachment(wl_display* display, wl_shm* shm,
@@ -42,8 +42,8 @@ public:
 	bool IsKept() override;
 	// Returns once the compositor holds none of the buffers, or the
 	// connection has broken, or after patience (false then).
-	bool AwaitReadsFor(std::chrono::milliseconds patience) override;
-	void AwaitReads() override;
+	bool AwaitReadersFor(std::chrono::milliseconds patience) override;
+	void AwaitReaders() override;
 
 private:
 	void _DispatchPending();

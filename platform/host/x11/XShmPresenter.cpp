@@ -75,7 +75,7 @@ public:
 		fReadPending = true;
 	}
 
-	void AwaitReads() override
+	void AwaitReaders() override
 	{
 		if (!fReadPending)
 			return;
@@ -89,8 +89,8 @@ public:
 
 private:
 	const xcb_shm_seg_t fId;
-	// Used by one thread at a time: the host's while the frame is lent to
-	// it, the window's when it takes the frame back.
+	// Used by one thread at a time: the host's while the frame is presented
+	// to it, the window's when it reclaims the frame.
 	bool fReadPending;
 	xcb_get_input_focus_cookie_t fRead;
 };

@@ -205,7 +205,7 @@ TEST(XShmPresenterTest, ALentBitmapShowsAsItWasUntilItIsLentAgain)
 		        const_cast<uint8*>(BitmapLoan::PixelsOf(bitmap))),
 		    width, height);
 		ASSERT_NE(frame->Offset(), 0u);
-		loan->Lend(core, frame);
+		loan->Present(core, frame);
 	};
 
 	auto bitmap =

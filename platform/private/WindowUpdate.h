@@ -1,0 +1,78 @@
+// A window's update: every view erased and drawn into the window's frame,
+// which then goes to the host. The frame is erased and made only when the
+// update first draws into it: an update that draws one bitmap over the
+// whole window hands the host the bitmap's memory instead, and makes no
+// frame.
+#ifndef QUILVEX_PLATFORM_WINDOW_UPDATE_H
+#define QUILVEX_PLATFORM_WINDOW_UPDATE_H
+
+#include <cstddef>
+#include <memory>
+
+#include "BitmapLoan.h"
+#include "FrameBuffer.h"
+#include "FramePainting.h"
+
+namespace quilvex_platform {
+
+struct WindowState;
+
+class WindowUpdate final : public BitmapLoan::Holder
+{
+public:
+	explicit WindowUpdate(WindowState& window);
+
+	WindowUpdate(const WindowUpdate&) = delete;
+	WindowUpdate& operator=(const WindowUpdate&) = delete;
+
+	// Erases and draws every view, then hands the frame to the host.
+	void Run();
+	// What a drawing call draws into: in an update, the window's frame as
+	// the update has drawn it so far, made when first drawn into, with a
+	// bitmap drawn over the whole of it copied into it first.
+	FrameBuffer* DrawingFrame();
+	// In an update, a bitmap of the frame's size drawn at its top left and
+	// covering it is lent to the host as the frame, unless something is
+	// drawn over it, where the display ignores the pixels' fourth byte;
+	// false when the bitmap is to be copied instead.
+	bool LendBitmap(BitmapLoan* loan, const uint8* bits, int32 width,
+	                int32 height, PixelRect clip, int32 x, int32 y);
+	// The program is about to write the bitmap that this update drew, which
+	// is copied into the frame now; the caller holds the window's lock.
+	void Reclaimed(BitmapLoan* loan) override;
+	// The lent bitmap goes; its memory stays lent.
+	void BitmapGone(BitmapLoan* loan) override;
+
+private:
+	// A bitmap that the running update has drawn over the whole frame.
+	struct PendingLoan
+	{
+		std::shared_ptr<FrameMemory> memory;
+		uint32* pixels = nullptr;
+		// Null once the bitmap has gone.
+		BitmapLoan* record = nullptr;
+	};
+
+	// The frame erased, as every update begins, and the colours filled of
+	// the views whose Draw has begun.
+	void _PrepareFrame();
+	void _CopyLoanIntoFrame();
+	PixelRect _WholeWindow() const;
+	// Paints what no view covers in the colour of a new view.
+	void _FillUncovered(FrameBuffer& buffer) const;
+	// In place of a frame of the window's size that cannot be had: a small
+	// one that says so. The next update tries the whole size again.
+	void _ShowNoFrameNotice();
+
+	WindowState& fWindow;
+	bool fUpdating = false;
+	// The frame has been made and erased in the running update.
+	bool fFramePrepared = false;
+	// How many views' Draw the running update has begun.
+	size_t fViewsBegun = 0;
+	PendingLoan fLoan;
+};
+
+} // namespace quilvex_platform
+
+#endif // QUILVEX_PLATFORM_WINDOW_UPDATE_H
