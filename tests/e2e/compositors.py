@@ -79,14 +79,7 @@ class CompositorSession(WestonSession):
                                "%s's Wayland socket" % self.name)
         self.compositor_window = wait_for(self._compositor_window,
                                           "%s's window" % self.name)
-        self.environment.pop("DISPLAY", None)
-        self.environment.update(
-            WAYLAND_DISPLAY=os.path.join(self.compositor_runtime, self.socket),
-            QT_QPA_PLATFORM="wayland")
-        self.environment["ASAN_OPTIONS"] = ":".join(
-            option for option in (os.environ.get("ASAN_OPTIONS"),
-                                  "fast_unwind_on_malloc=0") if option)
-        self.x_environment = dict(self.environment, DISPLAY=self.display)
+        self._point_viewer_at_compositor()
         self.x("xdotool", "windowfocus", "--sync", self.compositor_window)
         self.pointer_home()
 

@@ -8,7 +8,6 @@ usage: test_compositor_dies.py <viewer> [sessions]"""
 
 import concurrent.futures
 import multiprocessing
-import os
 import random
 import subprocess
 import sys
@@ -16,7 +15,7 @@ import threading
 
 from scenes import PatternFile
 from westonsession import WestonSession
-from xsession import Failure, run_test
+from xsession import Failure, kill_display, run_test
 
 STATES = ["help screen", "keys", "open dialog"]
 WORKERS = 4
@@ -77,24 +76,8 @@ def compositor_dies(viewer, state, seed, path):
 
 
 def kill_compositor(session, state, running, chance):
-    threading.Event().wait(chance.uniform(0, KILLED_WITHIN))
-    if chance.random() < 0.5:
-        session.compositor.kill()
-    else:
-        session.compositor.terminate()
-    session.compositor.wait()
-    if running is not None:
-        running.stop()
-    try:
-        status = session.process.wait(timeout=60)
-    except subprocess.TimeoutExpired:
-        return "%s: the viewer did not end" % state
-    errors = session.viewer_errors().strip()
-    line = "%s: no display: " % os.path.basename(session.viewer)
-    if status != 1 or "\n" in errors or not errors.startswith(line) or \
-            "Wayland" not in errors:
-        return "%s: status %d, said: %s" % (state, status, errors)
-    return None
+    return kill_display(session, session.compositor, state, running, chance,
+                        KILLED_WITHIN, naming="Wayland")
 
 
 def test(viewer):

@@ -11,13 +11,12 @@ import multiprocessing
 import os
 import random
 import resource
-import subprocess
 import sys
 import tempfile
 import threading
 
 from dialogs import open_file, show_open_dialog
-from xsession import Failure, XSession, lock_path, run_test
+from xsession import Failure, XSession, kill_display, lock_path, run_test
 
 USER = "nobody" if os.geteuid() == 0 else None
 STATES = ["start", "help screen", "resize", "open dialog", "alert"]
@@ -114,23 +113,8 @@ def display_dies(viewer, state, seed, unreadable):
 def kill_server(session, state, running, chance):
     # Within the state's first moments: while a start is still making its
     # window, or a resize is being drawn.
-    threading.Event().wait(chance.uniform(0, KILLED_WITHIN[state]))
-    if chance.random() < 0.5:
-        session.server.process.kill()
-    else:
-        session.server.process.terminate()
-    session.server.process.wait()
-    if running is not None:
-        running.stop()
-    try:
-        status = session.process.wait(timeout=60)
-    except subprocess.TimeoutExpired:
-        return "%s: the viewer did not end" % state
-    errors = session.viewer_errors().strip()
-    line = "%s: no display: " % os.path.basename(session.viewer)
-    if status != 1 or "\n" in errors or not errors.startswith(line):
-        return "%s: status %d, said: %s" % (state, status, errors)
-    return None
+    return kill_display(session, session.server.process, state, running,
+                        chance, KILLED_WITHIN[state])
 
 
 def traces_left(server, state):

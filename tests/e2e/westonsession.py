@@ -102,6 +102,17 @@ class WestonSession(XSession):
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.compositor_window = wait_for(self._compositor_window,
                                           "weston's window")
+        self._point_viewer_at_compositor()
+        self.client_environment = dict(self.compositor_environment,
+                                       WAYLAND_DISPLAY=self.socket)
+        # Keys go to weston's window as to the focused window of a desktop.
+        self.x("xdotool", "windowfocus", "--sync", self.compositor_window)
+        self.pointer_home()
+        wait_for(self._screenshot_or_none, "weston's first picture")
+
+    def _point_viewer_at_compositor(self):
+        """The viewer's environment names the compositor's socket instead
+        of the X display, which the session's own X clients keep."""
         self.environment.pop("DISPLAY", None)
         self.environment.update(
             WAYLAND_DISPLAY=os.path.join(self.compositor_runtime, self.socket),
@@ -113,12 +124,6 @@ class WestonSession(XSession):
             option for option in (os.environ.get("ASAN_OPTIONS"),
                                   "fast_unwind_on_malloc=0") if option)
         self.x_environment = dict(self.environment, DISPLAY=self.display)
-        self.client_environment = dict(self.compositor_environment,
-                                       WAYLAND_DISPLAY=self.socket)
-        # Keys go to weston's window as to the focused window of a desktop.
-        self.x("xdotool", "windowfocus", "--sync", self.compositor_window)
-        self.pointer_home()
-        wait_for(self._screenshot_or_none, "weston's first picture")
 
     def _compositor_window(self):
         if self.compositor.poll() is not None:

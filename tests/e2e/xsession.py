@@ -12,6 +12,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 IMPORT = "/usr/bin/import"
@@ -383,6 +384,32 @@ class XSession:
             self.process.wait()
         self.server.close()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def kill_display(session, display, state, running, chance, within,
+                 naming=None):
+    """Kills the display's server (the X server or the compositor) within
+    the moment given, by SIGKILL or SIGTERM at random, and returns what the
+    viewer did wrong, or None: it must end with status 1 and one line that
+    says it has no display (and names the display's kind, if given)."""
+    threading.Event().wait(chance.uniform(0, within))
+    if chance.random() < 0.5:
+        display.kill()
+    else:
+        display.terminate()
+    display.wait()
+    if running is not None:
+        running.stop()
+    try:
+        status = session.process.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        return "%s: the viewer did not end" % state
+    errors = session.viewer_errors().strip()
+    line = "%s: no display: " % os.path.basename(session.viewer)
+    if status != 1 or "\n" in errors or not errors.startswith(line) or \
+            (naming is not None and naming not in errors):
+        return "%s: status %d, said: %s" % (state, status, errors)
+    return None
 
 
 def run_test(test):
