@@ -9,8 +9,7 @@ import sys
 
 from compositors import SESSIONS
 from scenes import PatternFile
-from test_open_and_keys import STEPS
-from test_under_weston import shows_decode, shows_help
+from test_under_weston import shows_decode, shows_every_key, shows_help
 from xsession import Failure, run_test
 
 
@@ -22,11 +21,7 @@ def open_and_keys(viewer, session_kind, file):
         session.open_file(file.path)
         state = (640, 2, True, 0)
         shows_decode(session, window, file.data, state, "the opened file")
-        for key, step in STEPS:
-            session.key(key)
-            state = step(*state)
-            shows_decode(session, window, file.data, state,
-                         "the picture after " + key)
+        state = shows_every_key(session, window, file, state)
         session.key("Delete")
         shows_help(session, window, "the help screen after Delete")
         session.close_viewer_with_alt_w()

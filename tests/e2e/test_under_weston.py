@@ -47,6 +47,17 @@ def shows_decode(session, window, data, state, what):
                                                        *state), what)
 
 
+def shows_every_key(session, window, file, state):
+    """Presses every key of the X session's row, each picture checked
+    exactly; returns the viewing state after the last."""
+    for key, step in STEPS:
+        session.key(key)
+        state = step(*state)
+        shows_decode(session, window, file.data, state,
+                     "the picture after " + key)
+    return state
+
+
 def shows_help(session, window, what):
     shows(session, window,
           lambda frame, width, height: is_help_screen(frame, width,
@@ -74,11 +85,7 @@ def open_and_keys(viewer, scale, file):
         state = (640, 2, True, 0)
         shows_decode(session, window, file.data, state, "the opened file")
         screen_dump_holds_content(session, window)
-        for key, step in STEPS:
-            session.key(key)
-            state = step(*state)
-            shows_decode(session, window, file.data, state,
-                         "the picture after " + key)
+        state = shows_every_key(session, window, file, state)
         session.resize(window, 700 * scale, 400 * scale)
         shows_decode(session, window, file.data, state, "the resized picture")
         session.key("Delete")

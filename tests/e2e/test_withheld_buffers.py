@@ -7,7 +7,7 @@ import os
 
 from scenes import PatternFile
 from test_open_and_keys import STEPS
-from test_under_weston import shows_decode
+from test_under_weston import shows_decode, shows_every_key
 from westonsession import WestonSession
 from withholding_compositor import WithholdingCompositor
 from xsession import Failure, run_test
@@ -38,11 +38,7 @@ def test(viewer):
             session.open_file(file.path)
             state = (640, 2, True, 0)
             shows_decode(session, window, file.data, state, "the opened file")
-            for key, step in STEPS:
-                session.key(key)
-                state = step(*state)
-                shows_decode(session, window, file.data, state,
-                             "the picture after " + key)
+            state = shows_every_key(session, window, file, state)
             session.resize(window, 700, 400)
             shows_decode(session, window, file.data, state,
                          "the resized picture")
