@@ -14,13 +14,12 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <deque>
-#include <malloc.h>
 #include <mutex>
-#include <pthread.h>
 #include <thread>
 #include <wayland-client.h>
 #include <xcb/xcb.h>
 
+#include "AddressSpace.h"
 #include "AlertRequest.h"
 #include "FramePresenter.h"
 #include "Host.h"
@@ -250,26 +249,6 @@ int DisplayConnection()
 	if (wl_display* wayland = QtWaylandDisplay())
 		return wl_display_get_fd(wayland);
 	return -1;
-}
-
-// The address space that the process takes, which a limit on it (ulimit -v)
-// counts whole: the C library reserves 64 MiB for the allocations of each
-// further thread that allocates, and every thread's stack is as large as
-// the main one's limit, 8 MiB by default. The viewer's threads allocate
-// little and call nothing deep, so one set of allocations and stacks of
-// 2 MiB do. Set before the host starts any thread.
-const int kAllocationArenas = 1;
-const size_t kThreadStackSize = size_t(2) << 20;
-
-void LimitAddressSpace()
-{
-	mallopt(M_ARENA_MAX, kAllocationArenas);
-	pthread_attr_t attributes;
-	if (pthread_attr_init(&attributes) != 0)
-		return;
-	if (pthread_attr_setstacksize(&attributes, kThreadStackSize) == 0)
-		pthread_setattr_default_np(&attributes);
-	pthread_attr_destroy(&attributes);
 }
 
 } // namespace
