@@ -57,6 +57,7 @@ BApplication::BApplication(const char* signature) : BLooper("application")
 		        signature != nullptr ? signature : "none");
 		exit(1);
 	}
+	quilvex_platform::PrepareProcess();
 	if (be_app != nullptr)
 		quilvex_platform::ProgrammingError("a second BApplication");
 	be_app = this;

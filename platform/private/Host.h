@@ -19,6 +19,11 @@ struct FrameBuffer;
 class FrameMemory;
 struct WindowCore;
 
+// The application's constructor: from now on, memory that runs out where
+// nobody catches it ends the program with one line, in whichever thread it
+// ran out, even before the host has started.
+void PrepareProcess();
+
 // The application's thread, from BApplication::Run(). StartHost() ends the
 // process with one line on standard error when there is no display.
 void StartHost();

@@ -253,10 +253,14 @@ int DisplayConnection()
 
 } // namespace
 
+void PrepareProcess()
+{
+	EndWhenMemoryRunsOut();
+}
+
 void StartHost()
 {
 	LimitAddressSpace();
-	EndWhenMemoryRunsOut();
 	EndOnTermination();
 	sApplication = StartQtApplication();
 	NoteDisplayConnection(DisplayConnection());
