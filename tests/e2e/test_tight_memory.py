@@ -1,6 +1,8 @@
 """Under a limit on its address space (ulimit -v) as tight as a person may
 set, the viewer opens its dialog, shows a file and closes as it does
-without one: no crash, no wait for ever, nothing on standard error.
+without one: no crash, no wait for ever, nothing on standard error. Under
+a limit too small for it, it ends at once with one line that says so,
+never with a library's crash or a reason that is not the real one.
 
 usage: test_tight_memory.py <viewer> [sanitized]
 
@@ -8,16 +10,21 @@ A sanitizer's build reserves terabytes of address space for its shadow
 memory and cannot run under such a limit; it leaves the test out."""
 
 import os
+import subprocess
 import sys
 import tempfile
 
 from dialogs import cancel_open, open_file
 from scenes import PatternFile
-from xsession import Failure, XSession, run_test
+from xsession import TIMEOUT, Failure, XServer, XSession, run_test
 
 # Limits at which the viewer once crashed while making the dialog, or
 # waited for ever on a thread that it could not start.
 LIMITS_MIB = (300, 360)
+# Limits too small for the viewer, at which it once said that there was no
+# display, aborted in a library, failed to start a thread, or started but
+# could not make its dialog.
+TOO_SMALL_MIB = (85, 100, 130)
 
 
 def limited_viewer(viewer, folder, limit_mib):
@@ -54,6 +61,27 @@ def session_under(viewer, limit_mib, data_path):
             session.close()
 
 
+def refused_under(viewer, limit_mib):
+    server = XServer()
+    try:
+        with tempfile.TemporaryDirectory() as folder:
+            environment = dict(os.environ, DISPLAY=server.display,
+                               HOME=folder, XDG_RUNTIME_DIR=folder)
+            environment.pop("WAYLAND_DISPLAY", None)
+            result = subprocess.run(
+                [limited_viewer(viewer, folder, limit_mib)],
+                env=environment, capture_output=True, timeout=TIMEOUT)
+    finally:
+        server.close()
+    lines = result.stderr.decode(errors="replace").splitlines()
+    expected = ("quilvex: not enough memory to start: the address space is "
+                "limited to %d MiB" % limit_mib)
+    if (result.returncode != 1 or len(lines) != 1
+            or not lines[0].startswith(expected)):
+        raise Failure("under %d MiB the viewer ended with status %d and "
+                      "wrote %r" % (limit_mib, result.returncode, lines))
+
+
 def test(viewer):
     if sys.argv[2:] == ["sanitized"]:
         print("a sanitizer's build cannot run under a limit on its address "
@@ -62,6 +90,8 @@ def test(viewer):
     with PatternFile(640 * 2 * 400) as data:
         for limit_mib in LIMITS_MIB:
             session_under(viewer, limit_mib, data.path)
+    for limit_mib in TOO_SMALL_MIB:
+        refused_under(viewer, limit_mib)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,11 @@ namespace quilvex_platform {
 // Before the host starts any thread.
 void LimitAddressSpace();
 
+// Before Qt starts: under a limit on the address space (ulimit -v) smaller
+// than what the viewer needs to show its window and its open dialog, the
+// program ends with one line that says so and status 1.
+void EndWhenAddressSpaceTooSmall();
+
 } // namespace quilvex_platform
 
 #endif // QUILVEX_PLATFORM_ADDRESS_SPACE_H

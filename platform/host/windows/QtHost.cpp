@@ -261,6 +261,7 @@ void PrepareProcess()
 void StartHost()
 {
 	LimitAddressSpace();
+	EndWhenAddressSpaceTooSmall();
 	EndOnTermination();
 	sApplication = StartQtApplication();
 	NoteDisplayConnection(DisplayConnection());
