@@ -43,6 +43,26 @@ namespace {
 
 const char kSignaturePrefix[] = "application/";
 
+// A window may have quit itself since the list of windows was taken: it is
+// locked by its address, and false when it has gone. The application's
+// thread is the host's while the loop runs, and must not wait for ever on a
+// window's thread that waits for ever itself.
+bool LockToAsk(BWindow* window)
+{
+	using Acquisition = quilvex_platform::BlockingLock::Acquisition;
+	switch (quilvex_platform::LockLooperWithin(
+	    window, quilvex_platform::kQuitAnswerTime)) {
+	case Acquisition::kHeld:
+		return true;
+	case Acquisition::kGone:
+		return false;
+	case Acquisition::kTimedOut:
+		break;
+	}
+	quilvex_platform::EndForWindowThatDoesNotAnswer();
+	return quilvex_platform::LockLooper(window);
+}
+
 } // namespace
 
 BApplication::BApplication(const char* signature) : BLooper("application")
@@ -128,9 +148,7 @@ bool BApplication::_QuitWindows(bool force)
 	// quits those that agree.
 	bool allQuit = true;
 	for (BWindow* window : quilvex_platform::Windows()) {
-		// A window may have quit itself since the list was taken: it is
-		// locked by its address, and only called once it is locked.
-		if (!quilvex_platform::LockLooper(window))
+		if (!LockToAsk(window))
 			continue;
 		if (force || window->QuitRequested())
 			window->Quit();

@@ -24,6 +24,22 @@ bool BlockingLock::Acquire()
 	return true;
 }
 
+BlockingLock::Acquisition
+BlockingLock::AcquireWithin(std::chrono::milliseconds patience)
+{
+	std::unique_lock<std::mutex> guard(fMutex);
+	std::thread::id caller = std::this_thread::get_id();
+	if (!fChanged.wait_for(guard, patience, [&] {
+		    return fGone || fCount == 0 || fOwner == caller;
+	    }))
+		return Acquisition::kTimedOut;
+	if (fGone)
+		return Acquisition::kGone;
+	fOwner = caller;
+	fCount++;
+	return Acquisition::kHeld;
+}
+
 void BlockingLock::Release()
 {
 	std::lock_guard<std::mutex> guard(fMutex);

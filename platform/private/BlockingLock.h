@@ -3,6 +3,7 @@
 #ifndef QUILVEX_PLATFORM_BLOCKING_LOCK_H
 #define QUILVEX_PLATFORM_BLOCKING_LOCK_H
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -19,6 +20,9 @@ public:
 
 	// Blocks until the caller holds the lock; false once it is gone.
 	bool Acquire();
+	enum class Acquisition { kHeld, kGone, kTimedOut };
+	// Acquire() that waits no longer than the patience.
+	Acquisition AcquireWithin(std::chrono::milliseconds patience);
 	void Release();
 	bool IsHeldByCaller() const;
 	// Gives up every level that the caller holds.

@@ -4,6 +4,7 @@
 #ifndef QUILVEX_PLATFORM_HOST_H
 #define QUILVEX_PLATFORM_HOST_H
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 
@@ -38,6 +39,18 @@ bool IsHostThread();
 
 // Has the host dispatch the application's waiting messages in its loop.
 void WakeApplication();
+
+// How long a window's thread may take to come to a request to quit: far
+// longer than any one message of the viewer's takes, and short enough that
+// the program still ends within a second.
+constexpr std::chrono::milliseconds kQuitAnswerTime{500};
+// A window's thread has not come to a request to quit in time: it waits for
+// something that may never come, such as a read from a file system that no
+// longer answers. The program ends now with status 0, as a desktop ends a
+// program that no longer answers; the viewer writes nothing that could be
+// lost. Returns only where the platform is watched from inside the process
+// that runs it, which is not the platform's to end.
+void EndForWindowThatDoesNotAnswer();
 
 // Any thread. The native window is created hidden.
 void HostCreateWindow(std::shared_ptr<WindowCore> core, BRect frame);

@@ -81,6 +81,15 @@ bool LockLooper(const BLooper* looper)
 	return core != nullptr && core->lock.Acquire();
 }
 
+BlockingLock::Acquisition LockLooperWithin(const BLooper* looper,
+                                           std::chrono::milliseconds patience)
+{
+	std::shared_ptr<LooperCore> core = FindLooperCore(looper);
+	if (core == nullptr)
+		return BlockingLock::Acquisition::kGone;
+	return core->lock.AcquireWithin(patience);
+}
+
 void RetireThread(std::thread thread)
 {
 	Registry& registry = TheRegistry();

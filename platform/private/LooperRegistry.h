@@ -25,6 +25,9 @@ std::shared_ptr<LooperCore> FindLooperCore(int64 token);
 int64 FindLooperToken(const BLooper* looper);
 // Lock() without a call on the looper, which may be deleted already.
 bool LockLooper(const BLooper* looper);
+// LockLooper() that waits no longer than the patience.
+BlockingLock::Acquisition LockLooperWithin(const BLooper* looper,
+                                           std::chrono::milliseconds patience);
 
 // A quit looper hands its thread over, since the thread cannot join itself.
 void RetireThread(std::thread thread);

@@ -1,7 +1,7 @@
 """A person can always end the viewer, whatever a file system does. The
 file system is one of the test's own whose answers never come. With the
-window's thread waiting in a read that never answers, Alt+W and the close
-box end the viewer with status 0, and SIGTERM ends it. With a path typed
+window's thread waiting in a read that never answers, Alt+W, Alt+Q and the
+close box end the viewer with status 0, and SIGTERM ends it. With a path typed
 into the dialog whose status never comes, the dialog answers Return with a
 message and closes on Escape, and SIGTERM ends the viewer. In a folder
 whose entry's status never comes the dialog closes on Escape. Each time
@@ -34,6 +34,11 @@ def close_box(session, window):
 def alt_w(session, window):
     session.focus(window)
     session.key("alt+w")
+
+
+def alt_q(session, window):
+    session.focus(window)
+    session.key("alt+q")
 
 
 def terminate(session, window):
@@ -152,6 +157,7 @@ def test(viewer):
         print("the stalled file system needs root; the test is left out")
         return
     read_never_answers(viewer, alt_w, 0, "Alt+W")
+    read_never_answers(viewer, alt_q, 0, "Alt+Q")
     read_never_answers(viewer, close_box, 0, "the close box")
     read_never_answers(viewer, terminate, -signal.SIGTERM, "SIGTERM")
     status_never_answers(viewer)

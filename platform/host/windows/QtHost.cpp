@@ -23,6 +23,7 @@
 #include "AlertRequest.h"
 #include "FramePresenter.h"
 #include "Host.h"
+#include "Instrumentation.h"
 #include "MemoryExhaustion.h"
 #include "ProgramEnd.h"
 #include "QtApplicationStart.h"
@@ -252,6 +253,14 @@ int DisplayConnection()
 }
 
 } // namespace
+
+void EndForWindowThatDoesNotAnswer()
+{
+	// Whoever watches the layer runs it inside a process of its own.
+	if (WatchingInstrumentation() != nullptr)
+		return;
+	EndProgramNow(0);
+}
 
 void PrepareProcess()
 {

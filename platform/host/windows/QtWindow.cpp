@@ -24,6 +24,7 @@
 
 #include "FrameBuffer.h"
 #include "FramePresenter.h"
+#include "Host.h"
 #include "Instrumentation.h"
 #include "ProgramEnd.h"
 #include "QtHost.h"
@@ -35,11 +36,6 @@
 namespace quilvex_platform {
 
 namespace {
-
-// How long a window's thread may take to come to a request to quit: far
-// longer than any one message of the viewer's takes, and short enough that
-// the program still ends within a second.
-const std::chrono::milliseconds kAnswerTime(500);
 
 const QColor kUnpaintedColor(kWindowWhite.red, kWindowWhite.green,
                              kWindowWhite.blue);
@@ -223,16 +219,12 @@ void QtWindow::NativeWindowDestroyed()
 void QtWindow::_AskToQuit()
 {
 	fCore->messenger.SendMessage(B_QUIT_REQUESTED);
-	// Whoever watches the layer runs it inside a process of its own, which
-	// is not for the platform to end.
-	if (WatchingInstrumentation() != nullptr)
-		return;
 	std::shared_ptr<WindowCore> core = fCore;
-	QTimer::singleShot(kAnswerTime, [core] {
+	QTimer::singleShot(kQuitAnswerTime, [core] {
 		QtHost* host = QtHost::Instance();
 		if (core->looper->queue.Holds(B_QUIT_REQUESTED) && host != nullptr &&
 		    host->Windows().size() == 1)
-			EndProgramNow(0);
+			EndForWindowThatDoesNotAnswer();
 	});
 }
 
