@@ -85,7 +85,15 @@ QtOpenDialog::QtOpenDialog(std::shared_ptr<FilePanelCore> panel)
 	setDirectory(QDir::currentPath());
 	setWindowModality(Qt::ApplicationModal);
 
+	// On Wayland a popup takes the keyboard while it shows, and a key that
+	// the compositor sends to a popup that has just gone is lost: a path
+	// typed at a person's speed would lose keys as the completion list comes
+	// and goes. There the completion is offered in the field itself.
+	bool keyboardMovesToPopups =
+	    QGuiApplication::platformName().startsWith("wayland");
 	for (QCompleter* completer : findChildren<QCompleter*>()) {
+		if (keyboardMovesToPopups)
+			completer->setCompletionMode(QCompleter::InlineCompletion);
 		if (completer->popup() != nullptr)
 			completer->popup()->installEventFilter(this);
 	}
