@@ -21,8 +21,6 @@ from xsession import (IMPORT, TIMEOUT, Failure, Screenshot, start_as_user,
                       wait_for)
 
 OUTPUT = (1024, 768)
-# Times that the path is typed into the open dialog at most.
-ATTEMPTS = 3
 # The help screen's size, which the viewer's window asks for. A compositor
 # may give the window another size (kwin 6 takes the frame that Qt draws
 # out of it), so the window is measured where it is found.
@@ -164,35 +162,6 @@ class CompositorSession(WestonSession):
 
     def output_size(self):
         return OUTPUT
-
-    def open_file(self, path):
-        """As under weston, but the path is typed again while the dialog
-        says that the file typed is not there: on these compositors the
-        dialog's completion list, which comes and goes as the path is
-        typed, takes a key now and then that was meant for the path, and
-        more often in a slow viewer (the sanitizers' build)."""
-        before = self.show_open_dialog()
-        for attempt in range(ATTEMPTS):
-            if attempt > 0:
-                # Erased key by key: a selection of the field would become
-                # the primary selection, which Qt keeps for ever.
-                self.x("xdotool", "key", "--delay", "20", "--repeat",
-                       str(len(path) + 8), "End", "BackSpace")
-            self.type(path)
-            self.wait_for_still_screen("the typed path")
-            self.key("Return")
-            try:
-                self.wait_for_picture(
-                    lambda shot: self._alike_beside_viewer(before, shot),
-                    "the open dialog to close", TIMEOUT / ATTEMPTS)
-                break
-            except Failure:
-                if attempt + 1 == ATTEMPTS:
-                    raise
-                # The alert's OK, back to the dialog.
-                self.key("Return")
-                self.wait_for_still_screen("the alert to close")
-        self.wait_for_still_screen("the opened file")
 
     def _alike(self, before, after):
         return before == after or all(

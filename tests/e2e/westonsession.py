@@ -211,21 +211,10 @@ class WestonSession(XSession):
         self.wait_for_exit()
 
     def type(self, text):
-        """Types the text a folder at a time, with the screen still after
-        each "/". The dialog's completion list may close as a folder's name
-        is completed, and a compositor goes on sending keys to a popup until
-        it has read the request that destroyed it: those keys are lost to
-        the client. A person sees the list change and goes on; the test
-        waits for the screen to settle."""
-        parts = text.split("/")
-        for index, part in enumerate(parts):
-            last = index == len(parts) - 1
-            typed = part if last else part + "/"
-            if typed:
-                self.x("xdotool", "type", "--delay", str(self.key_delay),
-                       typed)
-            if not last:
-                self.wait_for_still_screen("the dialog after a folder's name")
+        """Types the text as a person does, a key at a time: on Wayland the
+        dialog completes a path in its field, and no key is lost to a
+        completion list that comes and goes."""
+        self.x("xdotool", "type", "--delay", str(self.key_delay), text)
 
     def geometry(self, window, shot=None):
         """The content's place and size, measured on the screenshot (a new
