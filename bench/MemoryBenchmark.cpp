@@ -1,6 +1,7 @@
 // The viewer's resident memory as it redraws and is resized: after 100 and
-// after 10,000 redraws of its first window, and after 1,000 resizes between
-// 200 by 200 and 3000 by 2000 that end at the size it started from.
+// after 10,000 redraws of its first window, after 1,000 resizes between
+// 200 by 200 and 3000 by 2000 that end at the size it started from, and
+// after 100 redraws at 3840 by 2160, on the display of the run's label.
 #include <Window.h>
 #include <cstdio>
 #include <string>
@@ -17,6 +18,8 @@ namespace {
 const int32 kFirstRedraws = 100;
 const int32 kAllRedraws = 10000;
 const int32 kResizes = 1000;
+const int32 kLargeWidth = 3840;
+const int32 kLargeHeight = 2160;
 const double kMebibyte = 1024.0 * 1024.0;
 
 // The resident set, from the second field of /proc/self/statm.
@@ -79,6 +82,9 @@ int main(int argc, char** argv)
 		Resize(session, kResizes);
 		session.Resize(first.width, first.height);
 		double afterResizes = ResidentMebibytes();
+		session.Resize(kLargeWidth, kLargeHeight);
+		Redraw(session, kFirstRedraws);
+		double atLargeView = ResidentMebibytes();
 
 		samples.Add("memory/rss_after_100_redraws", afterFirst, "MiB");
 		samples.Add("memory/rss_after_10000_redraws", afterAll, "MiB");
@@ -87,6 +93,10 @@ int main(int argc, char** argv)
 		samples.Add("memory/rss_after_1000_resizes", afterResizes, "MiB");
 		samples.Add("memory/growth_over_1000_resizes", afterResizes - afterAll,
 		            "MiB");
+		samples.Add("memory/" + options.label + "/rss_at_view/" +
+		                std::to_string(kLargeWidth) + "x" +
+		                std::to_string(kLargeHeight),
+		            atLargeView, "MiB");
 	});
 	samples.Write(options.samplesPath);
 	return 0;
