@@ -66,8 +66,11 @@ void Write(const std::string& path, size_t size)
 
 std::string MakeFiles()
 {
-	char pattern[] = "/tmp/quilvex-fuzz-XXXXXX";
-	std::string folder = mkdtemp(pattern);
+	const char* temporary = getenv("TMPDIR");
+	std::string pattern =
+	    std::string(temporary != nullptr ? temporary : "/tmp") +
+	    "/quilvex-fuzz-XXXXXX";
+	std::string folder = mkdtemp(pattern.data());
 	Write(folder + "/empty", 0);
 	Write(folder + "/short", 1000);
 	Write(folder + "/image", 300000);
