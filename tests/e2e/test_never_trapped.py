@@ -8,11 +8,17 @@ whose entry's status never comes the dialog closes on Escape. Each time
 the windows go at once, although the process can only be reaped once the
 file system lets go of the threads that wait in it.
 
-usage: test_never_trapped.py <viewer>"""
+A sanitizer's runtime opens files by names relative to the working folder
+(the vDSO's, as it lists the process's modules), and waits on the file
+system itself where that folder is the stalled one: under a sanitizer the
+case of the silent folder, which the viewer starts in, is left out.
+
+usage: test_never_trapped.py <viewer> [sanitized]"""
 
 import os
 import signal
 import subprocess
+import sys
 
 from close_box import press_close_box
 from dialogs import open_file, show_open_dialog
@@ -162,6 +168,9 @@ def test(viewer):
     read_never_answers(viewer, terminate, -signal.SIGTERM, "SIGTERM")
     status_never_answers(viewer)
     typed_path_never_answers(viewer)
+    if sys.argv[2:] == ["sanitized"]:
+        print("under a sanitizer the silent folder is left out")
+        return
     listed_entry_never_answers(viewer)
 
 
