@@ -26,7 +26,6 @@
 #include "FramePresenter.h"
 #include "Host.h"
 #include "Instrumentation.h"
-#include "ProgramEnd.h"
 #include "QtHost.h"
 #include "QtKeyMap.h"
 #include "ScreenDump.h"

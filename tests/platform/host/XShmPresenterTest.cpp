@@ -51,14 +51,21 @@ xcb_connection_t* Connection()
 	    ->connection();
 }
 
-void WaitUntilExposed(QWidget& window)
+// Shows the window and, once the server has exposed it, makes its
+// presenter; null when either fails.
+std::unique_ptr<FramePresenter> ShowWithPresenter(QWidget& window)
 {
+	window.show();
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
 	while (window.windowHandle() == nullptr ||
 	       !window.windowHandle()->isExposed()) {
-		ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+		if (std::chrono::steady_clock::now() > deadline) {
+			ADD_FAILURE() << "the window was never exposed";
+			return nullptr;
+		}
 		QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 	}
+	return MakeFramePresenter(window);
 }
 
 // The window's pixels as the server has them, without their fourth byte.
@@ -120,9 +127,7 @@ TEST(XShmPresenterTest, TheWindowShowsTheFrameCutAtItsEdgesAndWhiteBeyond)
 		}
 
 		BareWindow window(windowWidth, windowHeight);
-		window.show();
-		WaitUntilExposed(window);
-		std::unique_ptr<FramePresenter> presenter = MakeFramePresenter(window);
+		std::unique_ptr<FramePresenter> presenter = ShowWithPresenter(window);
 		ASSERT_NE(presenter, nullptr);
 		presenter->Show(&frame, windowWidth, windowHeight);
 		frame.memory->AwaitReaders();
@@ -146,9 +151,7 @@ TEST(XShmPresenterTest, TheWindowShowsTheFrameCutAtItsEdgesAndWhiteBeyond)
 TEST(XShmPresenterTest, AFrameDrawnOverAfterTheReadsShowsWhatWasShown)
 {
 	BareWindow window(160, 90);
-	window.show();
-	WaitUntilExposed(window);
-	std::unique_ptr<FramePresenter> presenter = MakeFramePresenter(window);
+	std::unique_ptr<FramePresenter> presenter = ShowWithPresenter(window);
 	ASSERT_NE(presenter, nullptr);
 	FrameBuffer frame(160, 90);
 	ASSERT_NE(dynamic_cast<SharedFrameMemory*>(frame.memory.get()), nullptr);
@@ -187,9 +190,7 @@ TEST(XShmPresenterTest, ALentBitmapShowsAsItWasUntilItIsLentAgain)
 	const int32 width = 400;
 	const int32 height = 300;
 	BareWindow window(width, height);
-	window.show();
-	WaitUntilExposed(window);
-	std::unique_ptr<FramePresenter> presenter = MakeFramePresenter(window);
+	std::unique_ptr<FramePresenter> presenter = ShowWithPresenter(window);
 	ASSERT_NE(presenter, nullptr);
 	auto core = std::make_shared<WindowCore>();
 	auto show = [&] {
@@ -253,9 +254,7 @@ TEST(XShmPresenterTest, ALentBitmapShowsAsItWasUntilItIsLentAgain)
 TEST(XShmPresenterTest, WithoutAFrameTheWindowIsWhite)
 {
 	BareWindow window(120, 80);
-	window.show();
-	WaitUntilExposed(window);
-	std::unique_ptr<FramePresenter> presenter = MakeFramePresenter(window);
+	std::unique_ptr<FramePresenter> presenter = ShowWithPresenter(window);
 	ASSERT_NE(presenter, nullptr);
 	presenter->Show(nullptr, 120, 80);
 	std::vector<uint32> pixels = WindowPixels(window);
