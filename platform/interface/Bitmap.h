@@ -29,7 +29,9 @@ public:
 	BRect Bounds() const;
 	// The program writes the bitmap only through what this returns, and
 	// only after asking for it, so that a window that shows the bitmap's
-	// memory in place of a copy has stopped showing it by then.
+	// memory in place of a copy has stopped showing it by then. Where the
+	// display keeps what it showed, the pixels may have moved since the
+	// last call.
 	void* Bits() const;
 	int32 BitsLength() const;
 	int32 BytesPerRow() const;
@@ -38,9 +40,8 @@ private:
 	friend class quilvex_platform::BitmapLoan;
 
 	BRect fBounds;
-	// Null when the memory cannot be had.
+	// The pixels' memory; null when it cannot be had.
 	quilvex_platform::BitmapLoan* fLoan;
-	uint8* fBits;
 	int32 fBitsLength;
 	int32 fBytesPerRow;
 };

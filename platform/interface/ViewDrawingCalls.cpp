@@ -112,10 +112,13 @@ void BView::DrawBitmap(const BBitmap* bitmap)
 	    BRect(fViewState->pen.x + fViewState->frame.left,
 	          fViewState->pen.y + fViewState->frame.top, 0, 0));
 	// Read here without reclaiming a loan of the bitmap from the host.
-	const uint8* bits = quilvex_platform::BitmapLoan::PixelsOf(*bitmap);
-	if (!window->update.LendBitmap(quilvex_platform::BitmapLoan::Of(*bitmap),
-	                               bits, width, height, ViewClip(*fViewState),
-	                               corner.left, corner.top)) {
+	quilvex_platform::BitmapLoan* loan =
+	    quilvex_platform::BitmapLoan::Of(*bitmap);
+	quilvex_platform::BitmapLoan::Pixels pixels = loan->Current();
+	const uint8* bits = pixels.bits;
+	if (!window->update.LendBitmap(loan, pixels, width, height,
+	                               ViewClip(*fViewState), corner.left,
+	                               corner.top)) {
 		if (FrameBuffer* frame = window->update.DrawingFrame()) {
 			quilvex_platform::CopyPixels(*frame, ViewClip(*fViewState),
 			                             corner.left, corner.top, bits,

@@ -2,7 +2,11 @@
 // DrawBitmap of a bitmap that covers the whole frame lends the bitmap's
 // memory to the window's update, which presents it to the host as the
 // frame, and the bitmap reclaims it before the program may write it again,
-// so that the screen never shows a bitmap half written.
+// so that the screen never shows a bitmap half written. A display that
+// keeps a shown frame until it lets go of it, as a Wayland compositor may,
+// keeps the bitmap's memory too: the bitmap's pixels then move, copied,
+// into memory that the display does not keep, and the memory kept becomes
+// the bitmap's spare for when they move again.
 #ifndef QUILVEX_PLATFORM_BITMAP_LOAN_H
 #define QUILVEX_PLATFORM_BITMAP_LOAN_H
 
@@ -36,7 +40,13 @@ public:
 		~Holder() = default;
 	};
 
-	explicit BitmapLoan(std::shared_ptr<FrameMemory> memory);
+	// Memory for bits of the length, with a page after them that faults
+	// when it is read or written, so that a write past the end faults
+	// instead of corrupting a neighbour; null when it cannot be had.
+	static std::unique_ptr<BitmapLoan> Make(size_t bitsLength);
+	// The pixels are the length at the offset in the memory.
+	BitmapLoan(std::shared_ptr<FrameMemory> memory, size_t bitsOffset,
+	           size_t bitsLength);
 	// The bitmap goes: an update that has it keeps its memory and is told; a
 	// host that shows it goes on showing it.
 	~BitmapLoan();
@@ -46,15 +56,21 @@ public:
 
 	// Null when the bitmap has no memory.
 	static BitmapLoan* Of(const BBitmap& bitmap);
-	// The bitmap's pixels, to be read without reclaiming them.
-	static const uint8* PixelsOf(const BBitmap& bitmap);
 
-	const std::shared_ptr<FrameMemory>& Memory() const { return fMemory; }
+	// The memory that holds the pixels now, and where they are in it, to be
+	// read without reclaiming them.
+	struct Pixels
+	{
+		std::shared_ptr<FrameMemory> memory;
+		uint8* bits;
+	};
+	Pixels Current();
 
 	// Before the program writes the bitmap: an update that has it copies it
-	// now, and a host that shows it stops showing it and the display's
-	// readers are awaited.
-	void Reclaim();
+	// now, a host that shows it stops showing it and the display's readers
+	// are awaited, and pixels that the display keeps move. Returns where the
+	// pixels are.
+	uint8* Reclaim();
 
 	// The window's thread, in an update that has drawn the bitmap over the
 	// whole frame and may present it as the frame. False when another
@@ -69,8 +85,19 @@ public:
 	             std::unique_ptr<FrameBuffer>& frame);
 
 private:
-	const std::shared_ptr<FrameMemory> fMemory;
+	uint8* _BitsIn(const FrameMemory& memory) const;
+	// The pixels move into the spare, or into new memory when the display
+	// keeps the spare as well; they stay where they are, and the display's
+	// readers are awaited, when no memory can be had.
+	void _MoveFromKeptMemory();
+
+	const size_t fBitsOffset;
+	const size_t fBitsLength;
 	std::mutex fMutex;
+	std::shared_ptr<FrameMemory> fMemory;
+	// The memory that the pixels were in before they moved last, which the
+	// display may still keep; null until they have moved.
+	std::shared_ptr<FrameMemory> fSpare;
 	// The running update that has the bitmap, on its window's thread.
 	Holder* fHolder;
 	// The windows whose host may show the memory.

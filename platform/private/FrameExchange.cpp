@@ -71,7 +71,6 @@ void FrameExchange::ReclaimMemory(const FrameMemory& memory)
 		frame = std::move(fPresented);
 		fReclaimed = true;
 	}
-	frame->memory->AwaitReaders();
 }
 
 bool FrameExchange::Present(std::unique_ptr<FrameBuffer>& frame)

@@ -40,8 +40,8 @@ public:
 	// comes.
 	std::unique_ptr<FrameBuffer> Reclaim(int32 width, int32 height);
 	// Any thread: when the presented frame is the memory, the host shows
-	// nothing of it from now on, and this returns once the display has read
-	// it; the display keeps what it shows until the next frame comes.
+	// nothing of it from now on, and the display keeps what it shows until
+	// the next frame comes; the caller awaits the display's readers.
 	void ReclaimMemory(const FrameMemory& memory);
 	// The window's thread presents its finished frame to the host, and gets the
 	// frame that this one replaces, of another size, or null; one of this

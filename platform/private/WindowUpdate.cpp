@@ -103,7 +103,8 @@ FrameBuffer* WindowUpdate::DrawingFrame()
 	return frame != nullptr && frame->pixels != nullptr ? frame.get() : nullptr;
 }
 
-bool WindowUpdate::LendBitmap(BitmapLoan* loan, const uint8* bits, int32 width,
+bool WindowUpdate::LendBitmap(BitmapLoan* loan,
+                              const BitmapLoan::Pixels& pixels, int32 width,
                               int32 height, PixelRect clip, int32 x, int32 y)
 {
 	PixelRect whole = _WholeWindow();
@@ -119,8 +120,8 @@ bool WindowUpdate::LendBitmap(BitmapLoan* loan, const uint8* bits, int32 width,
 	// Whatever was drawn before is covered, a bitmap lent before as well.
 	if (fLoan.record != nullptr && fLoan.record != loan)
 		fLoan.record->CancelLoanTo(this);
-	fLoan.memory = loan->Memory();
-	fLoan.pixels = reinterpret_cast<uint32*>(const_cast<uint8*>(bits));
+	fLoan.memory = pixels.memory;
+	fLoan.pixels = reinterpret_cast<uint32*>(pixels.bits);
 	fLoan.record = loan;
 	return true;
 }

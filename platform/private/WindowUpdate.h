@@ -35,8 +35,9 @@ public:
 	// covering it is lent to the host as the frame, unless something is
 	// drawn over it, where the display ignores the pixels' fourth byte;
 	// false when the bitmap is to be copied instead.
-	bool LendBitmap(BitmapLoan* loan, const uint8* bits, int32 width,
-	                int32 height, PixelRect clip, int32 x, int32 y);
+	bool LendBitmap(BitmapLoan* loan, const BitmapLoan::Pixels& pixels,
+	                int32 width, int32 height, PixelRect clip, int32 x,
+	                int32 y);
 	// The program is about to write the bitmap that this update drew, which
 	// is copied into the frame now; the caller holds the window's lock.
 	void Reclaimed(BitmapLoan* loan) override;

@@ -15,7 +15,7 @@ from xsession import Failure, run_test
 
 class WithholdingSession(WestonSession):
     """weston as the viewer sees it through the withholding proxy; the
-    screenshots still come from weston itself."""
+    screenshots still come from weston's own window."""
 
     def _start_compositor(self, user, width, height, scale):
         super()._start_compositor(user, width, height, scale)

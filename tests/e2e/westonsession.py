@@ -1,10 +1,12 @@
 """A real Wayland compositor for end-to-end tests: weston with its X11
 backend on a private Xvfb, so that xdotool's keys and clicks on weston's
-window reach the viewer as real Wayland input, and weston-screenshooter for
-pictures of weston's output. The session answers as XSession does, so that
-the checks of the tests on X run here unchanged; a window is the viewer's
-content, found on the screen by what it shows, for weston places windows
-itself.
+window reach the viewer as real Wayland input, and pictures of weston's
+output are read from its window on the Xvfb, as a person sees it. (Not
+from weston-screenshooter: its pictures take the fourth byte of a buffer
+of a format without alpha, which weston's output ignores, for alpha.) The
+session answers as XSession does, so that the checks of the tests on X run
+here unchanged; a window is the viewer's content, found on the screen by
+what it shows, for weston places windows itself.
 
 Every wait polls for a condition until a deadline; nothing sleeps for a fixed
 time and hopes."""
@@ -12,7 +14,7 @@ time and hopes."""
 import os
 import subprocess
 
-from xsession import (CONVERT, Failure, Screenshot, TIMEOUT, XSession,
+from xsession import (IMPORT, Failure, Screenshot, TIMEOUT, XSession,
                       start_as_user, wait_for)
 
 # The colour of the frame that Qt draws around a window's content.
@@ -21,7 +23,7 @@ WHITE = b"\xff\xff\xff"
 BACKGROUND = b"\x20\x40\x60"
 # The square at the output's bottom-right corner where the pointer rests
 # between clicks, in logical pixels. Weston 14 draws the pointer into its
-# screenshots, from a moment after it starts; weston 10 never does. The
+# output, from a moment after it starts; weston 10 never does. The
 # square is shown as background in every screenshot, so that a picture
 # taken before the pointer was first drawn matches one taken after.
 POINTER_REST = 32
@@ -75,8 +77,6 @@ class WestonSession(XSession):
         # viewer's runtime folder holds only what the viewer made there.
         self.compositor_runtime = self._private_folder("compositor")
         self.socket = "quilvex-e2e-%d" % os.getpid()
-        self.shots = os.path.join(self.folder, "shots")
-        os.mkdir(self.shots)
         configuration = os.path.join(self.folder, "weston.ini")
         with open(configuration, "w") as out:
             out.write(CONFIGURATION)
@@ -88,8 +88,7 @@ class WestonSession(XSession):
                    "--socket=" + self.socket, "--width=%d" % width,
                    "--height=%d" % height, "--scale=%d" % scale,
                    "--config=" + configuration, "--idle-time=0",
-                   # The debug extension lets weston-screenshooter in.
-                   "--debug", "--log=" + self.compositor_log]
+                   "--log=" + self.compositor_log]
         command += list(self.extra_arguments)
         if user is None:
             self.compositor = subprocess.Popen(
@@ -103,8 +102,6 @@ class WestonSession(XSession):
         self.compositor_window = wait_for(self._compositor_window,
                                           "weston's window")
         self._point_viewer_at_compositor()
-        self.client_environment = dict(self.compositor_environment,
-                                       WAYLAND_DISPLAY=self.socket)
         # Keys go to weston's window as to the focused window of a desktop.
         self.x("xdotool", "windowfocus", "--sync", self.compositor_window)
         self.pointer_home()
@@ -316,27 +313,17 @@ class WestonSession(XSession):
     def screenshot(self):
         shot = self._screenshot_or_none()
         if shot is None:
-            raise Failure("weston-screenshooter failed")
+            raise Failure("weston's window could not be read")
         return shot
 
     def _screenshot_or_none(self):
-        # weston-screenshooter names its file by the second: each is moved
-        # away at once, so that the next one of the same second is new.
-        result = subprocess.run(["weston-screenshooter"],
-                                env=self.client_environment,
-                                cwd=self.shots, capture_output=True,
+        result = subprocess.run([IMPORT, "-window", self.compositor_window,
+                                 "-depth", "8", "ppm:-"],
+                                env=self.x_environment, capture_output=True,
                                 timeout=TIMEOUT)
-        taken = os.listdir(self.shots)
-        if result.returncode != 0 or len(taken) != 1:
-            for name in taken:
-                os.remove(os.path.join(self.shots, name))
+        if result.returncode != 0:
             return None
-        path = os.path.join(self.folder, "shot.png")
-        os.replace(os.path.join(self.shots, taken[0]), path)
-        data = subprocess.run([CONVERT, path, "-depth", "8", "ppm:-"],
-                              capture_output=True, timeout=TIMEOUT,
-                              check=True).stdout
-        return self._without_resting_pointer(Screenshot(data))
+        return self._without_resting_pointer(Screenshot(result.stdout))
 
     def _without_resting_pointer(self, shot):
         side = POINTER_REST * self.scale

@@ -73,7 +73,13 @@ QImage GrabScreen(QWidget& keyWindow)
 	}
 	// Not the application's active window: on Wayland a window has the
 	// keys a moment before Qt makes it active, and a slow viewer would find
-	// no window at all.
+	// no window at all. Its frame, which may be a bitmap's memory whose
+	// fourth bytes are the program's, is painted as the display shows it,
+	// without them; a scaled window, whose frames Qt paints, in the
+	// display's pixels.
+	auto* window = dynamic_cast<QtWindow*>(&keyWindow);
+	if (window != nullptr && window->devicePixelRatioF() == 1.0)
+		return window->Picture();
 	return keyWindow.grab().toImage();
 }
 

@@ -33,9 +33,9 @@ wl_shm_pool* MakePool(wl_shm* shm, wl_event_queue* queue,
 
 WaylandFrameAttachment::WaylandFrameAttachment(wl_display* display, wl_shm* shm,
                                                const SharedFrameMemory& memory,
-                                               int32 rowWords)
+                                               int32 offset, int32 rowWords)
     : fDisplay(display), fQueue(wl_display_create_queue(display)),
-      fPool(MakePool(shm, fQueue, memory)), fRowWords(rowWords)
+      fPool(MakePool(shm, fQueue, memory)), fOffset(offset), fRowWords(rowWords)
 {
 }
 
@@ -63,8 +63,8 @@ WaylandShmBuffer* WaylandFrameAttachment::BufferOf(int32 width, int32 height)
 		    buffer->Height() == height)
 			return buffer.get();
 	}
-	fBuffers.push_back(
-	    std::make_unique<WaylandShmBuffer>(fPool, width, height, fRowWords));
+	fBuffers.push_back(std::make_unique<WaylandShmBuffer>(fPool, fOffset, width,
+	                                                      height, fRowWords));
 	return fBuffers.back().get();
 }
 

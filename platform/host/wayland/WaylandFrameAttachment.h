@@ -28,7 +28,8 @@ public:
 	static constexpr std::chrono::milliseconds kLongestWait{1000};
 
 	WaylandFrameAttachment(wl_display* display, wl_shm* shm,
-	                       const SharedFrameMemory& memory, int32 rowWords);
+	                       const SharedFrameMemory& memory, int32 offset,
+	                       int32 rowWords);
 	// Does not wait: the compositor may keep what it holds of a buffer that
 	// goes, and the memory is never used again.
 	~WaylandFrameAttachment() override;
@@ -52,6 +53,7 @@ private:
 	wl_display* const fDisplay;
 	wl_event_queue* const fQueue;
 	wl_shm_pool* const fPool;
+	const int32 fOffset;
 	const int32 fRowWords;
 	std::vector<std::unique_ptr<WaylandShmBuffer>> fBuffers;
 };

@@ -17,7 +17,7 @@ class WaylandShmBuffer
 {
 public:
 	// The top-left width by height pixels of rows of rowWords words each.
-	WaylandShmBuffer(wl_shm_pool* pool, int32 width, int32 height,
+	WaylandShmBuffer(wl_shm_pool* pool, int32 offset, int32 width, int32 height,
 	                 int32 rowWords);
 	~WaylandShmBuffer();
 

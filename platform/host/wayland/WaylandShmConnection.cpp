@@ -149,7 +149,8 @@ WaylandShmConnection::AttachmentOf(const FrameBuffer& frame)
 	        dynamic_cast<WaylandFrameAttachment*>(memory->Attachment()))
 		return attachment;
 	auto attachment = std::make_unique<WaylandFrameAttachment>(
-	    fDisplay, fShm, *memory, frame.width);
+	    fDisplay, fShm, *memory, static_cast<int32>(frame.Offset()),
+	    frame.width);
 	WaylandFrameAttachment* made = attachment.get();
 	memory->Attach(std::move(attachment));
 	return made;

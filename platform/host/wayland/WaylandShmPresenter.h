@@ -38,6 +38,8 @@ public:
 	          int32 windowHeight) override;
 	void Flush() override;
 	bool ShowsOverQtPainting() const override { return true; }
+	// The buffers' format has no alpha channel.
+	bool IgnoresFourthByte() const override { return true; }
 
 private:
 	WaylandShmPresenter(QWidget& window, WaylandShmConnection& connection);

@@ -200,11 +200,10 @@ TEST(XShmPresenterTest, ALentBitmapShowsAsItWasUntilItIsLentAgain)
 	};
 	auto lend = [&](BBitmap& bitmap) {
 		BitmapLoan* loan = BitmapLoan::Of(bitmap);
+		BitmapLoan::Pixels pixels = loan->Current();
 		auto frame = std::make_unique<FrameBuffer>(
-		    loan->Memory(),
-		    reinterpret_cast<uint32*>(
-		        const_cast<uint8*>(BitmapLoan::PixelsOf(bitmap))),
-		    width, height);
+		    pixels.memory, reinterpret_cast<uint32*>(pixels.bits), width,
+		    height);
 		ASSERT_NE(frame->Offset(), 0u);
 		loan->Present(core, frame);
 	};
@@ -212,7 +211,7 @@ TEST(XShmPresenterTest, ALentBitmapShowsAsItWasUntilItIsLentAgain)
 	auto bitmap =
 	    std::make_unique<BBitmap>(BRect(0, 0, width - 1, height - 1), B_RGB32);
 	ASSERT_NE(dynamic_cast<SharedFrameMemory*>(
-	              BitmapLoan::Of(*bitmap)->Memory().get()),
+	              BitmapLoan::Of(*bitmap)->Current().memory.get()),
 	          nullptr);
 	FillBitmap(*bitmap, 0x204060);
 	lend(*bitmap);
