@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "FrameExchange.h"
 #include "Host.h"
 #include "WindowCore.h"
 
@@ -152,7 +153,11 @@ uint8* BitmapLoan::_BitsIn(const FrameMemory& memory) const
 void BitmapLoan::_MoveFromKeptMemory()
 {
 	std::shared_ptr<FrameMemory> next;
-	if (fSpare != nullptr && !fSpare->IsKeptByDisplay())
+	// The display lets go of the spare once it has shown what came after
+	// it, soon after as a rule: as a window waits for a spare frame, the
+	// short wait spares new memory, which would be faulted in page by page.
+	if (fSpare != nullptr &&
+	    fSpare->AwaitReadersFor(FrameExchange::kReleasePatience))
 		next = std::move(fSpare);
 	else
 		next = MakeGuardedMemory(fMemory->Length());

@@ -31,6 +31,7 @@ public:
 	size_t Length() const override { return fBytes.size(); }
 	void AwaitReaders() override {}
 	bool IsKeptByDisplay() override { return fKept; }
+	bool AwaitReadersFor(std::chrono::milliseconds) override { return !fKept; }
 
 private:
 	mutable std::vector<uint8> fBytes;
