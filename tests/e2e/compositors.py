@@ -17,7 +17,7 @@ import subprocess
 
 from picture import is_help_screen
 from westonsession import WHITE, WestonSession, white_runs
-from xsession import (IMPORT, TIMEOUT, Failure, Screenshot, start_as_user,
+from xsession import (Failure, read_window, start_as_user,
                       wait_for)
 
 OUTPUT = (1024, 768)
@@ -129,15 +129,8 @@ class CompositorSession(WestonSession):
         return found[0] if len(found) == 1 else None
 
     def _screenshot_or_none(self):
-        return self.screenshot()
-
-    def screenshot(self):
         """The Xvfb's screen, which holds the compositor's output."""
-        data = subprocess.run([IMPORT, "-window", "root", "-depth", "8",
-                               "ppm:-"], env=self.x_environment,
-                              capture_output=True, timeout=TIMEOUT,
-                              check=True).stdout
-        return Screenshot(data)
+        return read_window(self.x_environment)
 
     def _viewer_window(self):
         self._stop_if_viewer_ended()

@@ -14,7 +14,7 @@ time and hopes."""
 import os
 import subprocess
 
-from xsession import (IMPORT, Failure, Screenshot, TIMEOUT, XSession,
+from xsession import (Failure, TIMEOUT, XSession, read_window,
                       start_as_user, wait_for)
 
 # The colour of the frame that Qt draws around a window's content.
@@ -313,17 +313,12 @@ class WestonSession(XSession):
     def screenshot(self):
         shot = self._screenshot_or_none()
         if shot is None:
-            raise Failure("weston's window could not be read")
+            raise Failure("the compositor's output could not be read")
         return shot
 
     def _screenshot_or_none(self):
-        result = subprocess.run([IMPORT, "-window", self.compositor_window,
-                                 "-depth", "8", "ppm:-"],
-                                env=self.x_environment, capture_output=True,
-                                timeout=TIMEOUT)
-        if result.returncode != 0:
-            return None
-        return self._without_resting_pointer(Screenshot(result.stdout))
+        shot = read_window(self.x_environment, self.compositor_window)
+        return self._without_resting_pointer(shot) if shot else None
 
     def _without_resting_pointer(self, shot):
         side = POINTER_REST * self.scale

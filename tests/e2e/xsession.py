@@ -124,6 +124,16 @@ class Screenshot:
             out.write(self.pixels)
 
 
+def read_window(environment, window="root"):
+    """The window's picture as the X server of the environment holds it (by
+    default the root window: the whole screen), or None when it could not
+    be read."""
+    result = subprocess.run([IMPORT, "-window", window, "-depth", "8",
+                             "ppm:-"], env=environment, capture_output=True,
+                            timeout=TIMEOUT)
+    return Screenshot(result.stdout) if result.returncode == 0 else None
+
+
 class XServer:
     """A private Xvfb of the size, with the extra arguments, until closed."""
 
@@ -327,11 +337,10 @@ class XSession:
                  str(height))
 
     def screenshot(self):
-        data = subprocess.run([IMPORT, "-window", "root", "-depth", "8",
-                               "ppm:-"], env=self.environment,
-                              capture_output=True, timeout=TIMEOUT,
-                              check=True).stdout
-        return Screenshot(data)
+        shot = read_window(self.environment)
+        if shot is None:
+            raise Failure("the X screen could not be read")
+        return shot
 
     def wait_for_still_screen(self, what):
         """Waits until two screenshots in a row are alike: what the keys and
