@@ -9,11 +9,11 @@
 #include "QuilvexView.h"
 
 #include <Bitmap.h>
+#include <FileOrDisk.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "DataFileEnd.h"
 #include "RowConversion.h"
 #include "StreamingStores.h"
 #include "ViewingParameters.h"
@@ -73,7 +73,7 @@ int32 DataRowsFromOffset(size_t rowBytes, int32 limit)
 {
 	if (!PlaceStreamAtOffset())
 		return 0;
-	int64 end = DataFileEnd(DataFile);
+	int64 end = file_or_disk_size(DataFile);
 	if (end < 0)
 		return limit;
 	if (end <= FileOffset)
