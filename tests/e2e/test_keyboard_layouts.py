@@ -93,9 +93,12 @@ def sway_layout(session, layouts):
         raise Failure("sway's control socket: found %s" % sockets)
     result = subprocess.run(
         ["swaymsg", "-s", sockets[0], "input", "type:keyboard",
-         "xkb_layout", layouts], capture_output=True, timeout=TIMEOUT)
+         # Quoted: a comma parts sway's commands.
+         "xkb_layout", '"%s"' % layouts], capture_output=True,
+        timeout=TIMEOUT)
     if result.returncode != 0:
-        raise Failure("swaymsg failed: %s" % result.stderr.decode())
+        raise Failure("swaymsg failed: %s%s" % (result.stdout.decode(),
+                                                 result.stderr.decode()))
 
 
 def under_sway(viewer, file, layouts):
