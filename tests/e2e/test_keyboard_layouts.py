@@ -8,10 +8,10 @@ the path is typed in Latin letters.
 On X, with the layouts us,ru and Caps Lock switching between them (the X
 server's keymap and state, which Qt reads from it). The keys go through
 XTest by their codes: xdotool sends each key in the first layout, locking
-it for the key and back after. Under sway, whose keymap reaches
-its clients over Wayland (its X11 backend takes no group switch from the X
-server, so its own keymap is changed): with ru alone, where no layout is
-Latin, and with ru before us.
+that layout for the key and the old one back after. Under sway, whose
+keymap reaches its clients over Wayland (its X11 backend takes no layout
+switch from the X server, so sway's own keymap is changed): with ru alone,
+where no layout is Latin, and with ru before us.
 
 usage: test_keyboard_layouts.py <viewer> x|sway"""
 
