@@ -1,17 +1,21 @@
 """The window's shortcuts on a keyboard whose active layout is not Latin.
-With the Russian layout active, the key that carries W ends the viewer with
-status 0, for shortcuts go by the key's Latin meaning; the key marked V
-types a Russian letter, which is no command, and the digits and arrows work
-as ever, each picture checked exactly. The file is opened under us, since
-the path is typed in Latin letters.
+With the Russian layout active, the key that carries W in the keyboard's
+first Latin layout ends the viewer with status 0, for shortcuts go by the
+key's Latin meaning; where no layout is Latin, the key at W's place on a US
+keyboard does. Alt with a key that carries another letter there does
+nothing; the key marked V types a Russian letter, which is no command; the
+digits and arrows work as ever, each picture checked exactly. The file is
+opened before the Russian layout is chosen, since its path is typed in
+Latin letters.
 
-On X, with the layouts us,ru and Caps Lock switching between them (the X
-server's keymap and state, which Qt reads from it). The keys go through
-XTest by their codes: xdotool sends each key in the first layout, locking
-that layout for the key and the old one back after. Under sway, whose
-keymap reaches its clients over Wayland (its X11 backend takes no layout
-switch from the X server, so sway's own keymap is changed): with ru alone,
-where no layout is Latin, and with ru before us.
+On X, the layouts us,ru and fr,ru (AZERTY, whose W is at the US Z's place),
+with Caps Lock switching between them: the X server's keymap and state,
+which Qt reads from it. The keys go through XTest by their codes: xdotool
+sends each key in the first layout, locking that layout for the key and
+the old one back after. Under sway, whose keymap reaches its clients over
+Wayland: ru alone, where no layout is Latin, and ru,fr (sway's X11 backend
+takes no layout switch from the X server, so sway's own keymap is changed,
+with the active layout first).
 
 usage: test_keyboard_layouts.py <viewer> x|sway"""
 
@@ -26,15 +30,23 @@ from scenes import PatternFile, expect_picture, show_file
 from test_under_weston import shows_decode, shows_help
 from xsession import TIMEOUT, Failure, XSession, run_test
 
-# The X keycodes of the keys, which carry the same letters and digits
-# whatever the layout: the US keyboard's V and W, the digit 3, Left, the
-# left Alt and Caps Lock.
+# The X keycodes of the keys: the ones that carry V, W and Z on a US
+# keyboard, the digit 3 (on every layout here), Left, the left Alt and Caps
+# Lock.
 V_KEY = 55
-W_KEY = 25
+US_W_KEY = 25
+US_Z_KEY = 52
 THREE_KEY = 12
 LEFT_KEY = 113
 ALT_KEY = 64
 CAPS_LOCK_KEY = 66
+# The same keys by the names that the US keymap of sway's Xvfb gives them.
+US_NAMES = {V_KEY: "v", US_W_KEY: "w", US_Z_KEY: "z"}
+
+# Each session's layouts, with the key that carries W in the first Latin
+# layout (or at W's place, where none is Latin) and one that does not.
+X_LAYOUTS = [("us,ru", US_W_KEY, US_Z_KEY), ("fr,ru", US_Z_KEY, US_W_KEY)]
+SWAY_LAYOUTS = [("ru", US_W_KEY, US_Z_KEY), ("ru,fr", US_Z_KEY, US_W_KEY)]
 
 # "3" and Left after the opened file's (width, bytes per pixel, flip,
 # offset); the key marked V changes nothing.
@@ -65,21 +77,23 @@ def press_x_keys(display, *chords):
         xlib.XCloseDisplay(connection)
 
 
-def under_x(viewer, file):
+def under_x(viewer, file, layouts, w_key, other_key):
     session = XSession(viewer)
     try:
-        session.run("setxkbmap", "-layout", "us,ru", "-option",
+        session.run("setxkbmap", "-layout", layouts, "-option",
                     "grp:caps_toggle")
         window = show_file(session, file.path)
         expect_picture(session, window, file.data, OPENED, "the opened file")
         press_x_keys(session.display, [CAPS_LOCK_KEY])
-        press_x_keys(session.display, [V_KEY], [THREE_KEY])
+        press_x_keys(session.display, [V_KEY], [ALT_KEY, other_key],
+                     [THREE_KEY])
         expect_picture(session, window, file.data, AFTER_THREE,
-                       "3 after the key marked V, under ru")
+                       "3 after V and Alt with another letter, under ru "
+                       "of " + layouts)
         press_x_keys(session.display, [LEFT_KEY])
         expect_picture(session, window, file.data, AFTER_LEFT,
-                       "the picture after Left, under ru")
-        press_x_keys(session.display, [ALT_KEY, W_KEY])
+                       "the picture after Left, under ru of " + layouts)
+        press_x_keys(session.display, [ALT_KEY, w_key])
         session.wait_for_exit()
     finally:
         session.close()
@@ -101,7 +115,7 @@ def sway_layout(session, layouts):
                                                  result.stderr.decode()))
 
 
-def under_sway(viewer, file, layouts):
+def under_sway(viewer, file, layouts, w_key, other_key):
     session = SwaySession(viewer)
     try:
         window = session.start_viewer()
@@ -109,15 +123,17 @@ def under_sway(viewer, file, layouts):
         session.open_file(file.path)
         shows_decode(session, window, file.data, OPENED, "the opened file")
         sway_layout(session, layouts)
-        # The Xvfb's own keymap is us: names give the keys' codes, which
-        # sway reads in its layouts.
-        session.key("v", "3")
+        # The keys by their names in the Xvfb's own keymap, which give their
+        # codes; sway reads the codes in its layouts.
+        session.key(US_NAMES[V_KEY], "alt+" + US_NAMES[other_key], "3")
         shows_decode(session, window, file.data, AFTER_THREE,
-                     "3 after the key marked V, under " + layouts)
+                     "3 after V and Alt with another letter, under "
+                     + layouts)
         session.key("Left")
         shows_decode(session, window, file.data, AFTER_LEFT,
                      "the picture after Left, under " + layouts)
-        session.close_viewer_with_alt_w()
+        session.key("alt+" + US_NAMES[w_key])
+        session.wait_for_exit()
     finally:
         session.close()
 
@@ -126,10 +142,11 @@ def test(viewer):
     where = sys.argv[2]
     with PatternFile(3 * 1024 * 1024) as file:
         if where == "x":
-            under_x(viewer, file)
+            for layouts in X_LAYOUTS:
+                under_x(viewer, file, *layouts)
         elif where == "sway":
-            for layouts in ("ru", "ru,us"):
-                under_sway(viewer, file, layouts)
+            for layouts in SWAY_LAYOUTS:
+                under_sway(viewer, file, *layouts)
         else:
             raise Failure("no session named " + where)
 
