@@ -12,6 +12,8 @@
 #include <Rect.h>
 #include <SupportDefs.h>
 
+class BMessage;
+
 namespace quilvex_platform {
 
 struct AlertRequest;
@@ -60,6 +62,9 @@ void HostDestroyWindow(int64 id);
 // The window's newest frame waits in its exchange.
 void HostFrameFinished(int64 id);
 
+// Writes the screen dump, for the window that took Print Screen.
+void HostWriteScreenDump(int64 id);
+
 void HostShowAlert(std::shared_ptr<AlertRequest> request);
 
 void HostShowFilePanel(std::shared_ptr<FilePanelCore> panel);
@@ -80,6 +85,14 @@ float HostDrawText(FrameBuffer& frame, BRect clip, BPoint origin,
 // Offered by the kits: dispatches the application's next waiting message
 // and tells whether more are waiting.
 bool DispatchNextApplicationMessage();
+
+// Offered by the kits, in any thread, for a window whose thread may no longer
+// answer: whether a key's B_KEY_DOWN message asks, by the window's
+// shortcuts, to close the window or to quit the application; and whether
+// the window's queue holds such a key, or a B_QUIT_REQUESTED, that the
+// window has not taken yet.
+bool KeyAsksToQuit(const BMessage& keyDown);
+bool HoldsRequestToQuit(const WindowCore& core);
 
 } // namespace quilvex_platform
 

@@ -66,11 +66,12 @@ Frame PresentedFrame(BWindow* window);
 bool IsShowing(BWindow* window);
 
 // A key as a person presses it: a single UTF-8 character ("v", "V", ".",
-// "é") or one of the key names Home, End, Insert, Delete, PageUp, PageDown,
-// Left, Right, Up, Down, Return, Escape, Tab, Backspace, F1 to F12, Print,
-// ScrollLock, Pause; modifiers are B_SHIFT_KEY, B_CONTROL_KEY and
-// B_COMMAND_KEY (the Alt key). Delivered through the host's key map to the
-// window that has the keyboard focus.
+// "é"; a Russian letter comes as the Russian layout gives it, from the key
+// that carries a Latin letter on a US keyboard) or one of the key names Home,
+// End, Insert, Delete, PageUp, PageDown, Left, Right, Up, Down, Return, Escape,
+// Tab, Backspace, F1 to F12, Print, ScrollLock, Pause; modifiers are
+// B_SHIFT_KEY, B_CONTROL_KEY and B_COMMAND_KEY (the Alt key). Delivered through
+// the host's key map to the window that has the keyboard focus.
 void SendKey(BWindow* window, const char* key, uint32 modifiers = 0,
              bool autoRepeat = false);
 // A mouse button pressed and released at a point of the window's content.

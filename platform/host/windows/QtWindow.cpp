@@ -14,7 +14,6 @@
 #include <QResizeEvent>
 #include <QTimer>
 
-#include <Application.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
 
@@ -28,7 +27,6 @@
 #include "Instrumentation.h"
 #include "QtHost.h"
 #include "QtKeyMap.h"
-#include "ScreenDump.h"
 #include "WindowCore.h"
 #include "WindowWhite.h"
 
@@ -218,10 +216,15 @@ void QtWindow::NativeWindowDestroyed()
 void QtWindow::_AskToQuit()
 {
 	fCore->messenger.SendMessage(B_QUIT_REQUESTED);
+	_AwaitAnswerToQuit();
+}
+
+void QtWindow::_AwaitAnswerToQuit()
+{
 	std::shared_ptr<WindowCore> core = fCore;
 	QTimer::singleShot(kQuitAnswerTime, [core] {
 		QtHost* host = QtHost::Instance();
-		if (core->looper->queue.Holds(B_QUIT_REQUESTED) && host != nullptr &&
+		if (HoldsRequestToQuit(*core) && host != nullptr &&
 		    host->Windows().size() == 1)
 			EndForWindowThatDoesNotAnswer();
 	});
@@ -230,23 +233,8 @@ void QtWindow::_AskToQuit()
 void QtWindow::keyPressEvent(QKeyEvent* event)
 {
 	KeyStroke stroke;
-	switch (TranslateKey(event->key(), event->modifiers(), event->text(),
-	                     &stroke)) {
-	case KeyAction::kIgnore:
+	if (!TranslateKey(*event, &stroke))
 		return;
-	case KeyAction::kCloseWindow:
-		_AskToQuit();
-		return;
-	case KeyAction::kQuitApplication:
-		be_app_messenger.SendMessage(B_QUIT_REQUESTED);
-		return;
-	case KeyAction::kScreenDump:
-		if (!event->isAutoRepeat())
-			WriteScreenDump(*window());
-		return;
-	case KeyAction::kKeyDown:
-		break;
-	}
 
 	MarkPipeline(PipelineStage::kKeyDelivered, fCore->id, fCore->updateCount);
 	fRepeatCount = event->isAutoRepeat() ? fRepeatCount + 1 : 0;
@@ -254,9 +242,15 @@ void QtWindow::keyPressEvent(QKeyEvent* event)
 	message.AddString("bytes", stroke.bytes.c_str());
 	message.AddInt32("key", stroke.key);
 	message.AddInt32("modifiers", static_cast<int32>(stroke.modifiers));
+	message.AddInt32("raw_char", stroke.latin);
 	if (fRepeatCount > 0)
 		message.AddInt32("be:key_repeat", fRepeatCount);
 	fCore->messenger.SendMessage(&message);
+	// The window takes its shortcuts itself; one that asks it to quit is
+	// watched as the close box's request is, in case the window's thread no
+	// longer answers.
+	if (KeyAsksToQuit(message))
+		_AwaitAnswerToQuit();
 }
 
 void QtWindow::mousePressEvent(QMouseEvent* event)

@@ -50,6 +50,10 @@ private:
 	// answers, and the program ends then, as that window would have ended
 	// it.
 	void _AskToQuit();
+	// A request to quit has gone to the window, by its close box or as a
+	// key: where the program's only window has not taken it in time, the
+	// program ends.
+	void _AwaitAnswerToQuit();
 	// Whether the presenter shows the frame with no painting of Qt's.
 	bool _PresenterAlone() const;
 	// The number of the frame shown, 0 before the first.

@@ -36,7 +36,30 @@ struct QtKeyPress
 	int key;
 	Qt::KeyboardModifiers modifiers;
 	QString text;
+	// XKB's code of the key, 0 where it is of no concern.
+	quint32 nativeCode = 0;
 };
+
+// The letters of the Russian layout by the XKB codes of their keys, which
+// carry Q, W, E, ... on a US keyboard.
+const std::map<QString, quint32>& RussianLetterKeys()
+{
+	static const std::map<QString, quint32> kKeys = [] {
+		const char* letters[] = {
+		    "й", "ц", "у",     "к",     "е",     "н",     "г",
+		    "ш", "щ", "з",     nullptr, nullptr, nullptr, nullptr,
+		    "ф", "ы", "в",     "а",     "п",     "р",     "о",
+		    "л", "д", nullptr, nullptr, nullptr, nullptr, nullptr,
+		    "я", "ч", "с",     "м",     "и",     "т",     "ь"};
+		std::map<QString, quint32> keys;
+		for (quint32 index = 0; index < std::size(letters); index++) {
+			if (letters[index] != nullptr)
+				keys[QString::fromUtf8(letters[index])] = 24 + index;
+		}
+		return keys;
+	}();
+	return kKeys;
+}
 
 const std::map<std::string, std::pair<int, QString>>& NamedKeys()
 {
@@ -113,13 +136,17 @@ QtKeyPress KeyPressOf(const std::string& name, uint32 modifiers)
 	if (letter && (press.modifiers & Qt::ControlModifier))
 		character = QChar(unit.toUpper().unicode() - 'A' + 1);
 	press.text = character;
+	auto russian = RussianLetterKeys().find(character.toLower());
+	if (russian != RussianLetterKeys().end())
+		press.nativeCode = russian->second;
 	return press;
 }
 
 void SendKeyEvent(QWidget* receiver, QEvent::Type type, const QtKeyPress& press,
                   bool autoRepeat)
 {
-	QKeyEvent event(type, press.key, press.modifiers, press.text, autoRepeat);
+	QKeyEvent event(type, press.key, press.modifiers, press.nativeCode, 0, 0,
+	                press.text, autoRepeat);
 	QCoreApplication::sendEvent(receiver, &event);
 }
 
