@@ -7,6 +7,8 @@
 #include <Bitmap.h>
 #include <Window.h>
 
+#include <cmath>
+
 #include "BitmapLoan.h"
 #include "FramePainting.h"
 #include "Host.h"
@@ -89,8 +91,10 @@ void BView::DrawString(const char* string, const escapement_delta* delta)
 		return;
 	float scale = WindowState::Of(Window())->textScale;
 	PixelRect clip = ViewClip(*fViewState);
-	BPoint origin(fViewState->pen.x * scale + fViewState->frame.left,
-	              fViewState->pen.y * scale + fViewState->frame.top);
+	// On whole pixels, where the text's hinting expects its baseline.
+	BPoint origin(
+	    std::round(fViewState->pen.x * scale) + fViewState->frame.left,
+	    std::round(fViewState->pen.y * scale) + fViewState->frame.top);
 	float advance = quilvex_platform::HostDrawText(
 	    *frame, BRect(clip.left, clip.top, clip.right, clip.bottom), origin,
 	    scale, fViewState->highColor, string);

@@ -1,0 +1,133 @@
+"""A person's session on an X display scaled as desktops scale it: by the
+Xft.dpi resource (120 and 144 dots per inch, 125 % and 150 %) and by Qt's
+QT_SCALE_FACTOR=2. The window is its logical size times the scale in the
+screen's pixels; each pixel of the picture is a block of them as wide as the
+whole part of the scale (one at 125 % and 150 %, two at 200 %), equal over
+the whole window; the help screen's text is as large on the screen as at
+1x, drawn at the screen's resolution; a file opened through the dialog and
+a row of keys show exactly; Print Screen keeps the screen's pixels; Alt+W
+ends the viewer with status 0."""
+
+import math
+import os
+import subprocess
+
+from dialogs import open_file
+from picture import blocks_of, ink_rows, is_help_screen
+from scenes import PatternFile, expect_picture
+from test_open_and_keys import STEPS
+from xsession import (CONVERT, Failure, Screenshot, WINDOW_ORIGIN, XSession,
+                      run_test, wait_for)
+
+# (what, Xft.dpi or None, QT_SCALE_FACTOR or None, scale, block)
+SETUPS = [
+    ("1x", None, None, 1.0, 1),
+    ("Xft.dpi: 120", 120, None, 1.25, 1),
+    ("Xft.dpi: 144", 144, None, 1.5, 1),
+    ("QT_SCALE_FACTOR=2", None, "2", 2.0, 2),
+]
+
+
+def line_extents(frame, width, height, text_scale):
+    """Each help line's first and last row of ink, by the line that its
+    baseline places it in."""
+    extents = []
+    rows = ink_rows(frame, width, height)
+    for line in range(16):
+        baseline = math.floor((30 + 20 * line) * text_scale + 0.5)
+        inked = [y for y in rows
+                 if baseline - 12 * text_scale <= y <= baseline + 4 * text_scale]
+        extents.append((inked[0], inked[-1]) if inked else None)
+    return extents
+
+
+def run_session(viewer, file, setup, reference):
+    what, dpi, factor, scale, block = setup
+    text_scale = scale / block
+    session = XSession(viewer, size=(2600, 2100))
+    if factor is not None:
+        session.environment["QT_SCALE_FACTOR"] = factor
+    try:
+        if dpi is not None:
+            resources = os.path.join(session.folder, "resources")
+            with open(resources, "w") as out:
+                out.write("Xft.dpi: %d\n" % dpi)
+            session.run("xrdb", "-nocpp", "-merge", resources)
+        window = session.start_viewer()
+        geometry = session.geometry(window)
+        expected = tuple(math.floor(value * scale + 0.5)
+                         for value in (*WINDOW_ORIGIN, 641, 371))
+        if geometry != expected:
+            raise Failure("%s: window at %d,%d size %dx%d" % (what, *geometry))
+        x, y, width, height = geometry
+        view_width, view_height = width // block, height // block
+
+        def help_frame(shot):
+            frame = blocks_of(shot.region(x, y, width, height), width, height,
+                              block)
+            if frame is None or is_help_screen(
+                    frame, view_width, view_height, text_scale) is not None:
+                return None
+            return frame
+        frame = session.wait_for_picture(
+            help_frame, "%s: the help screen in even blocks" % what)
+        extents = line_extents(frame, view_width, view_height, text_scale)
+        if reference is not None:
+            for line, (found, single) in enumerate(zip(extents, reference)):
+                wanted = tuple(value * text_scale for value in single)
+                if found is None or any(abs(a - b) > 2
+                                        for a, b in zip(found, wanted)):
+                    raise Failure("%s: help line %d inked over rows %s, "
+                                  "not about %s" % (what, line, found, wanted))
+
+        open_file(session, window, file.path)
+        session.focus(window)
+        state = (640, 2, True, 0)
+        expect_picture(session, window, file.data, state,
+                       "%s: the opened file" % what, block)
+        for key, step in STEPS:
+            session.key(key)
+            state = step(*state)
+            expect_picture(session, window, file.data, state,
+                           "%s: the picture after %s" % (what, key), block)
+
+        # The dump holds the screen's own pixels, the window's blocks and
+        # all.
+        shown = session.screenshot()
+        session.key("Print")
+        name = os.path.join(session.home, "screen1.png")
+        dump = wait_for(lambda: _try_read(name), "%s: %s" % (what, name))
+        if (dump.width, dump.height) != (shown.width, shown.height):
+            raise Failure("%s: a dump of %dx%d of a %dx%d screen" % (
+                what, dump.width, dump.height, shown.width, shown.height))
+        if dump.region(x, y, width, height) != shown.region(x, y, width,
+                                                           height):
+            raise Failure("%s: the dump is not the window as shown" % what)
+
+        session.key("alt+w")
+        session.wait_for_exit()
+        return extents
+    finally:
+        session.close()
+
+
+def _try_read(name):
+    """The dump once it reads as a whole picture."""
+    if not os.path.exists(name):
+        return None
+    result = subprocess.run([CONVERT, name, "-depth", "8", "ppm:-"],
+                            capture_output=True)
+    return Screenshot(result.stdout) if result.returncode == 0 else None
+
+
+def test(viewer):
+    with PatternFile(3 * 1024 * 1024, seed=7) as file:
+        reference = None
+        for setup in SETUPS:
+            extents = run_session(viewer, file, setup, reference)
+            if reference is None:
+                reference = extents
+
+
+if __name__ == "__main__":
+    run_test(test)
