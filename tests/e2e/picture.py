@@ -86,6 +86,27 @@ def ink_rows(region, width, height):
     return rows
 
 
+def repeated_lines(region, width, height):
+    """The shares of the rows and of the columns with ink that repeat the
+    row or column before them exactly: text drawn at one size and then
+    stretched by a pixel's fraction repeats every few, text drawn at its
+    size hardly ever does."""
+    rows = ink_rows(region, width, height)
+    inked = set(rows)
+
+    def row(y):
+        return region[y * width * 3:(y + 1) * width * 3]
+    repeated_rows = sum(1 for y in rows if y - 1 in inked and row(y) ==
+                        row(y - 1))
+    columns = [region[x * 3::width * 3] + region[x * 3 + 1::width * 3] +
+               region[x * 3 + 2::width * 3] for x in range(width)]
+    inked_columns = [x for x in range(width) if min(columns[x]) < 0xC0]
+    repeated_columns = sum(1 for x in inked_columns
+                           if x > 0 and columns[x] == columns[x - 1])
+    return (repeated_rows / max(1, len(rows)),
+            repeated_columns / max(1, len(inked_columns)))
+
+
 def is_help_screen(region, width, height, text_scale=1.0):
     """The help text's ink lies in its sixteen lines from x = 10 on, over
     white, each line text_scale times as far down and as tall as at 1x;

@@ -4,7 +4,7 @@ QT_SCALE_FACTOR=2. The window is its logical size times the scale in the
 screen's pixels; each pixel of the picture is a block of them as wide as the
 whole part of the scale (one at 125 % and 150 %, two at 200 %), equal over
 the whole window; the help screen's text is as large on the screen as at
-1x, drawn at the screen's resolution; a file opened through the dialog and
+1x, drawn at the screen's resolution, not stretched; a file opened through the dialog and
 a row of keys show exactly; Print Screen keeps the screen's pixels; Alt+W
 ends the viewer with status 0."""
 
@@ -13,7 +13,7 @@ import os
 import subprocess
 
 from dialogs import open_file
-from picture import blocks_of, ink_rows, is_help_screen
+from picture import blocks_of, ink_rows, is_help_screen, repeated_lines
 from scenes import PatternFile, expect_picture
 from test_open_and_keys import STEPS
 from xsession import (CONVERT, Failure, Screenshot, WINDOW_ORIGIN, XSession,
@@ -71,6 +71,13 @@ def run_session(viewer, file, setup, reference):
             return frame
         frame = session.wait_for_picture(
             help_frame, "%s: the help screen in even blocks" % what)
+        # Not 1x text stretched unevenly: hardly a row or column of ink
+        # repeats the one before.
+        rows, columns = repeated_lines(frame, view_width, view_height)
+        if rows > 0.1 or columns > 0.05:
+            raise Failure("%s: the help text repeats %d %% of its rows and "
+                          "%d %% of its columns" % (what, rows * 100,
+                                                    columns * 100))
         extents = line_extents(frame, view_width, view_height, text_scale)
         if reference is not None:
             for line, (found, single) in enumerate(zip(extents, reference)):
