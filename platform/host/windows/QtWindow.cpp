@@ -16,6 +16,7 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <QWindow>
+#include <QtGui/private/qhighdpiscaling_p.h>
 #include <qpa/qplatformwindow.h>
 
 #include <Application.h>
@@ -210,9 +211,11 @@ void QtWindow::_FollowDisplay()
 	if (displayScale == 0 && platform != nullptr) {
 		// The native window's own size: the logical size that Qt derives
 		// from it is rounded, and would give a device pixel too many or too
-		// few.
-		fDeviceSize =
-		    platform->geometry().size() * platform->devicePixelRatio();
+		// few. It is in the pixels of Qt's own scaling (the X server's),
+		// times what the platform adds (a Wayland compositor's buffer
+		// scale).
+		double platformScale = fScale / QHighDpiScaling::factor(windowHandle());
+		fDeviceSize = platform->geometry().size() * platformScale;
 	} else {
 		// As a compositor that gives the exact scale reckons a buffer's size.
 		fDeviceSize = QSize(static_cast<int>(std::lround(width() * fScale)),

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "TemporaryFolder.h"
 #include "TestApplication.h"
 
 namespace {
@@ -129,6 +130,59 @@ TEST(DisplayScaleTest, TextKeepsItsSizeAndPlaceOnTheScreen)
 		// The baseline at 100 logical pixels.
 		EXPECT_NEAR(scaled.second, 100 * textScale, 2);
 	}
+}
+
+} // namespace
+
+namespace {
+
+// Two screens side by side, at 1x and at 1.5x.
+class TwoScreens
+{
+public:
+	TwoScreens() : fPath(fFolder.File("screens.json"))
+	{
+		FILE* file = fopen(fPath.c_str(), "w");
+		fputs("{\"screens\": ["
+		      "{\"name\": \"single\", \"x\": 0, \"y\": 0, \"width\": 1920, "
+		      "\"height\": 1080, \"dpr\": 1},"
+		      "{\"name\": \"larger\", \"x\": 1920, \"y\": 0, \"width\": 1920, "
+		      "\"height\": 1080, \"dpr\": 1.5}]}",
+		      file);
+		fclose(file);
+		setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + fPath).c_str(), 1);
+	}
+	~TwoScreens() { setenv("QT_QPA_PLATFORM", "offscreen", 1); }
+
+private:
+	TemporaryFolder fFolder;
+	std::string fPath;
+};
+
+// Moved onto the screen at 1.5x and back, the window is told its new size
+// each time, and draws it.
+TEST(DisplayScaleTest, AWindowMovedToAScreenOfAnotherScaleFollowsIt)
+{
+	TwoScreens screens;
+	RunWithWindow([&](BWindow* window, RecordingView* view) {
+		const std::pair<BPoint, BPoint> moves[] = {
+		    {BPoint(2000, 30), BPoint(961, 556)},
+		    {BPoint(30, 30), BPoint(640, 370)},
+		};
+		for (auto [where, size] : moves) {
+			SCOPED_TRACE(testing::Message() << "at " << where.x);
+			quilvex_testing::MoveWindow(window, int32(where.x), int32(where.y));
+			quilvex_testing::WaitUntilIdle(window);
+			EXPECT_EQ(Locked(window, [&] { return view->resizes.back(); }),
+			          size);
+			EXPECT_EQ(Locked(window, [&] { return view->Bounds(); }),
+			          BRect(0, 0, size.x, size.y));
+			quilvex_testing::Frame frame =
+			    quilvex_testing::PresentedFrame(window);
+			EXPECT_EQ(frame.width, int32(size.x) + 1);
+			EXPECT_EQ(frame.height, int32(size.y) + 1);
+		}
+	});
 }
 
 } // namespace
