@@ -19,12 +19,18 @@ from test_open_and_keys import STEPS
 from xsession import (CONVERT, Failure, Screenshot, WINDOW_ORIGIN, XSession,
                       run_test, wait_for)
 
-# (what, Xft.dpi or None, QT_SCALE_FACTOR or None, scale, block)
+NO_SHARED_MEMORY = ("-extension", "MIT-SHM")
+
+# (what, Xft.dpi or None, QT_SCALE_FACTOR or None, scale, block, the X
+# server's arguments): on servers that read the frames from shared memory,
+# and on ones without that extension, where Qt paints the frames.
 SETUPS = [
-    ("1x", None, None, 1.0, 1),
-    ("Xft.dpi: 120", 120, None, 1.25, 1),
-    ("Xft.dpi: 144", 144, None, 1.5, 1),
-    ("QT_SCALE_FACTOR=2", None, "2", 2.0, 2),
+    ("1x", None, None, 1.0, 1, ()),
+    ("Xft.dpi: 120", 120, None, 1.25, 1, ()),
+    ("Xft.dpi: 144", 144, None, 1.5, 1, ()),
+    ("QT_SCALE_FACTOR=2", None, "2", 2.0, 2, ()),
+    ("Xft.dpi: 144 painted by Qt", 144, None, 1.5, 1, NO_SHARED_MEMORY),
+    ("QT_SCALE_FACTOR=2 painted by Qt", None, "2", 2.0, 2, NO_SHARED_MEMORY),
 ]
 
 
@@ -42,9 +48,10 @@ def line_extents(frame, width, height, text_scale):
 
 
 def run_session(viewer, file, setup, reference):
-    what, dpi, factor, scale, block = setup
+    what, dpi, factor, scale, block, server_arguments = setup
     text_scale = scale / block
-    session = XSession(viewer, size=(2600, 2100))
+    session = XSession(viewer, size=(2600, 2100),
+                       server_arguments=server_arguments)
     if factor is not None:
         session.environment["QT_SCALE_FACTOR"] = factor
     try:
