@@ -62,6 +62,13 @@ QSize SizeOf(const FrameBuffer* frame)
 	return frame != nullptr ? QSize(frame->width, frame->height) : QSize();
 }
 
+// The image wraps the frame's memory; nothing is copied.
+QImage FrameImage(const FrameBuffer& frame)
+{
+	return QImage(reinterpret_cast<const uchar*>(frame.pixels), frame.width,
+	              frame.height, frame.BytesPerRow(), QImage::Format_RGB32);
+}
+
 } // namespace
 
 QtWindow::QtWindow(std::shared_ptr<WindowCore> core, BRect frame)
@@ -172,7 +179,23 @@ void QtWindow::paintEvent(QPaintEvent*)
 	// again after.
 	fCore->frames.Show([&](const FrameBuffer* shown) {
 		MarkPipeline(PipelineStage::kPaintStarted, fCore->id, _ShownSequence());
-		painter.drawImage(QPoint(), _DevicePicture(shown));
+		if (fBlock > 1) {
+			painter.drawImage(QPoint(), _DevicePicture(shown));
+		} else {
+			// Single pixels need no picture of their own: the frame is
+			// painted from its memory.
+			QRect shownRect;
+			if (shown != nullptr && shown->pixels != nullptr) {
+				shownRect = QRect(QPoint(), SizeOf(shown));
+				painter.drawImage(QPoint(), FrameImage(*shown));
+			}
+			// While the window has not drawn its new size yet, the rest is
+			// plain.
+			QRegion rest =
+			    QRegion(QRect(QPoint(), fDeviceSize)) - QRegion(shownRect);
+			for (const QRect& part : rest)
+				painter.fillRect(part, kUnpaintedColor);
+		}
 		fQtPaintedSize = SizeOf(shown);
 	});
 	painter.end();
