@@ -1,6 +1,6 @@
 """A person's session on an X display scaled as desktops scale it: by the
-Xft.dpi resource (120 and 144 dots per inch, 125 % and 150 %) and by Qt's
-QT_SCALE_FACTOR=2. The window is its logical size times the scale in the
+Xft.dpi resource (120 and 144 dots per inch, 125 % and 150 %), by Qt's
+QT_SCREEN_SCALE_FACTORS=1.75 and by QT_SCALE_FACTOR=2. The window is its logical size times the scale in the
 screen's pixels; each pixel of the picture is a block of them as wide as the
 whole part of the scale (one at 125 % and 150 %, two at 200 %), equal over
 the whole window; the help screen's text is as large on the screen as at
@@ -21,16 +21,19 @@ from xsession import (CONVERT, Failure, Screenshot, WINDOW_ORIGIN, XSession,
 
 NO_SHARED_MEMORY = ("-extension", "MIT-SHM")
 
-# (what, Xft.dpi or None, QT_SCALE_FACTOR or None, scale, block, the X
-# server's arguments): on servers that read the frames from shared memory,
-# and on ones without that extension, where Qt paints the frames.
+# (what, Xft.dpi or None, Qt's environment, scale, block, the X server's
+# arguments): on servers that read the frames from shared memory, and on
+# ones without that extension, where Qt paints the frames.
 SETUPS = [
-    ("1x", None, None, 1.0, 1, ()),
-    ("Xft.dpi: 120", 120, None, 1.25, 1, ()),
-    ("Xft.dpi: 144", 144, None, 1.5, 1, ()),
-    ("QT_SCALE_FACTOR=2", None, "2", 2.0, 2, ()),
-    ("Xft.dpi: 144 painted by Qt", 144, None, 1.5, 1, NO_SHARED_MEMORY),
-    ("QT_SCALE_FACTOR=2 painted by Qt", None, "2", 2.0, 2, NO_SHARED_MEMORY),
+    ("1x", None, {}, 1.0, 1, ()),
+    ("Xft.dpi: 120", 120, {}, 1.25, 1, ()),
+    ("Xft.dpi: 144", 144, {}, 1.5, 1, ()),
+    ("QT_SCREEN_SCALE_FACTORS=1.75", None,
+     {"QT_SCREEN_SCALE_FACTORS": "1.75"}, 1.75, 1, ()),
+    ("QT_SCALE_FACTOR=2", None, {"QT_SCALE_FACTOR": "2"}, 2.0, 2, ()),
+    ("Xft.dpi: 144 painted by Qt", 144, {}, 1.5, 1, NO_SHARED_MEMORY),
+    ("QT_SCALE_FACTOR=2 painted by Qt", None, {"QT_SCALE_FACTOR": "2"}, 2.0,
+     2, NO_SHARED_MEMORY),
 ]
 
 
@@ -48,12 +51,11 @@ def line_extents(frame, width, height, text_scale):
 
 
 def run_session(viewer, file, setup, reference):
-    what, dpi, factor, scale, block, server_arguments = setup
+    what, dpi, qt_environment, scale, block, server_arguments = setup
     text_scale = scale / block
     session = XSession(viewer, size=(2600, 2100),
                        server_arguments=server_arguments)
-    if factor is not None:
-        session.environment["QT_SCALE_FACTOR"] = factor
+    session.environment.update(qt_environment)
     try:
         if dpi is not None:
             resources = os.path.join(session.folder, "resources")
@@ -88,7 +90,10 @@ def run_session(viewer, file, setup, reference):
         extents = line_extents(frame, view_width, view_height, text_scale)
         if reference is not None:
             for line, (found, single) in enumerate(zip(extents, reference)):
-                wanted = tuple(value * text_scale for value in single)
+                # A row of pixels spans [y, y + 1): its top edge scales, and
+                # the bottom row's lower edge.
+                wanted = (single[0] * text_scale,
+                          (single[1] + 1) * text_scale - 1)
                 if found is None or any(abs(a - b) > 2
                                         for a, b in zip(found, wanted)):
                     raise Failure("%s: help line %d inked over rows %s, "
