@@ -96,39 +96,50 @@ TEST(DisplayScaleTest, TheViewHoldsTheDevicePixelsOverTheBlock)
 }
 
 // The text's height on the screen is its height at 1x times the scale: in
-// view pixels, times the scale over the block; and it lies where the pen
-// would put it at 1x.
+// view pixels, times the scale over the block; it lies where the pen would
+// put it at 1x, and the pen moves on by about as much as at 1x, in view
+// pixels over the text scale.
+struct DrawnText
+{
+	std::pair<int32, int32> inkRows;
+	float penAfter;
+};
+
+DrawnText TextAt(const char* factor)
+{
+	ScaledDisplay display(factor);
+	DrawnText drawn;
+	RunWithWindow([&](BWindow* window, RecordingView* view) {
+		quilvex_testing::WaitUntilIdle(window);
+		quilvex_testing::Frame frame =
+		    Drawn(window, view, [](RecordingView* drawing) {
+			    drawing->FillRect(drawing->Bounds(), B_SOLID_LOW);
+			    drawing->MovePenTo(10, 100);
+			    drawing->DrawString("Hd", nullptr);
+		    });
+		drawn.inkRows = InkRows(frame);
+		drawn.penAfter = Locked(window, [&] { return view->PenLocation().x; });
+	});
+	return drawn;
+}
+
 TEST(DisplayScaleTest, TextKeepsItsSizeAndPlaceOnTheScreen)
 {
-	auto inkAt = [](const char* factor) {
-		ScaledDisplay display(factor);
-		std::pair<int32, int32> rows;
-		RunWithWindow([&](BWindow* window, RecordingView* view) {
-			quilvex_testing::WaitUntilIdle(window);
-			quilvex_testing::Frame frame =
-			    Drawn(window, view, [](RecordingView* drawing) {
-				    drawing->FillRect(drawing->Bounds(), B_SOLID_LOW);
-				    drawing->MovePenTo(10, 100);
-				    drawing->DrawString("Hd", nullptr);
-			    });
-			rows = InkRows(frame);
-		});
-		return rows;
-	};
-	std::pair<int32, int32> single = inkAt("1");
-	ASSERT_GE(single.first, 0);
-	int32 singleHeight = single.second - single.first + 1;
+	DrawnText single = TextAt("1");
+	ASSERT_GE(single.inkRows.first, 0);
+	int32 singleHeight = single.inkRows.second - single.inkRows.first + 1;
 	for (auto [factor, textScale] :
 	     {std::pair{"1.25", 1.25}, std::pair{"1.5", 1.5},
 	      std::pair{"1.75", 1.75}, std::pair{"2", 1.0}, std::pair{"2.5", 1.25},
 	      std::pair{"3", 1.0}}) {
 		SCOPED_TRACE(std::string("scale ") + factor);
-		std::pair<int32, int32> scaled = inkAt(factor);
-		ASSERT_GE(scaled.first, 0);
-		int32 height = scaled.second - scaled.first + 1;
+		DrawnText scaled = TextAt(factor);
+		ASSERT_GE(scaled.inkRows.first, 0);
+		int32 height = scaled.inkRows.second - scaled.inkRows.first + 1;
 		EXPECT_NEAR(height, singleHeight * textScale, 2);
 		// The baseline at 100 logical pixels.
-		EXPECT_NEAR(scaled.second, 100 * textScale, 2);
+		EXPECT_NEAR(scaled.inkRows.second, 100 * textScale, 2);
+		EXPECT_NEAR(scaled.penAfter, single.penAfter, 1.5);
 	}
 }
 
