@@ -1,11 +1,12 @@
 """A person's session on an X display scaled as desktops scale it: by the
 Xft.dpi resource (120 and 144 dots per inch, 125 % and 150 %), by Qt's
-QT_SCREEN_SCALE_FACTORS=1.75 and by QT_SCALE_FACTOR=2. The window is its logical size times the scale in the
-screen's pixels; each pixel of the picture is a block of them as wide as the
-whole part of the scale (one at 125 % and 150 %, two at 200 %), equal over
-the whole window; the help screen's text is as large on the screen as at
-1x, drawn at the screen's resolution, not stretched; a file opened through the dialog and
-a row of keys show exactly; Print Screen keeps the screen's pixels; Alt+W
+QT_SCREEN_SCALE_FACTORS=1.75, and by QT_SCALE_FACTOR=2 and 2.5. The window
+is its logical size times the scale in the screen's pixels; each pixel of
+the picture is a block of them as wide as the whole part of the scale (one
+at 125 % to 175 %, two at 200 % and 250 %), equal over the whole window;
+the help screen's text is as large on the screen as at 1x, drawn at the
+screen's resolution, not stretched; a file opened through the dialog and a
+row of keys show exactly; Print Screen keeps the screen's pixels; Alt+W
 ends the viewer with status 0."""
 
 import math
@@ -31,6 +32,8 @@ SETUPS = [
     ("QT_SCREEN_SCALE_FACTORS=1.75", None,
      {"QT_SCREEN_SCALE_FACTORS": "1.75"}, 1.75, 1, ()),
     ("QT_SCALE_FACTOR=2", None, {"QT_SCALE_FACTOR": "2"}, 2.0, 2, ()),
+    # 1603 x 928 device pixels: 801 x 464 blocks and a column of white.
+    ("QT_SCALE_FACTOR=2.5", None, {"QT_SCALE_FACTOR": "2.5"}, 2.5, 2, ()),
     ("Xft.dpi: 144 painted by Qt", 144, {}, 1.5, 1, NO_SHARED_MEMORY),
     ("QT_SCALE_FACTOR=2 painted by Qt", None, {"QT_SCALE_FACTOR": "2"}, 2.0,
      2, NO_SHARED_MEMORY),
@@ -53,7 +56,8 @@ def line_extents(frame, width, height, text_scale):
 def run_session(viewer, file, setup, reference):
     what, dpi, qt_environment, scale, block, server_arguments = setup
     text_scale = scale / block
-    session = XSession(viewer, size=(2600, 2100),
+    # Room for the window and the dialog at 2.5 times their size.
+    session = XSession(viewer, size=(1800, 1200),
                        server_arguments=server_arguments)
     session.environment.update(qt_environment)
     try:
