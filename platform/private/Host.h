@@ -76,10 +76,10 @@ void HostDestroyFilePanel(std::shared_ptr<FilePanelCore> panel);
 // read it where it is; null when it cannot be had.
 std::unique_ptr<FrameMemory> HostMakeFrameMemory(size_t length);
 
-// The window's thread: draws the text with its baseline's left end at
-// (x, y), clipped to the rectangle of pixels (inclusive edges), and returns
-// the text's advance.
-float HostDrawText(FrameBuffer& frame, BRect clip, BPoint origin,
+// The window's thread: draws the text, scale times its size at 1x, with its
+// baseline's left end at (x, y), clipped to the rectangle of pixels
+// (inclusive edges), and returns the text's advance in the frame's pixels.
+float HostDrawText(FrameBuffer& frame, BRect clip, BPoint origin, float scale,
                    rgb_color color, const char* text);
 
 // Offered by the kits: dispatches the application's next waiting message

@@ -36,6 +36,7 @@ public:
 	                     bool autoRepeat) = 0;
 	virtual bool SendMouseDown(int64 window, BPoint where, uint32 buttons) = 0;
 	virtual bool Resize(int64 window, int32 width, int32 height) = 0;
+	virtual bool Move(int64 window, int32 x, int32 y) = 0;
 	virtual bool Close(int64 window) = 0;
 
 	// The alert shown last that still shows; null when none does.

@@ -365,6 +365,13 @@ void ResizeWindow(BWindow* window, int32 width, int32 height)
 	               });
 }
 
+void MoveWindow(BWindow* window, int32 x, int32 y)
+{
+	OnNativeWindow(window, "MoveWindow", [x, y](HostTesting& host, int64 id) {
+		return host.Move(id, x, y);
+	});
+}
+
 void CloseWindow(BWindow* window)
 {
 	OnNativeWindow(window, "CloseWindow",

@@ -79,6 +79,9 @@ void SendMouseDown(BWindow* window, BPoint where,
                    uint32 buttons = B_PRIMARY_MOUSE_BUTTON);
 // Resizes the native window's content area, as dragging its corner does.
 void ResizeWindow(BWindow* window, int32 width, int32 height);
+// Moves the native window's content area to the point of the desktop, as
+// dragging its title bar does, onto another screen as well.
+void MoveWindow(BWindow* window, int32 x, int32 y);
 // The native window's close box.
 void CloseWindow(BWindow* window);
 

@@ -54,8 +54,8 @@ WaylandShmPresenter::~WaylandShmPresenter()
 	wl_display_flush(fConnection.Display());
 }
 
-void WaylandShmPresenter::Show(const FrameBuffer* frame, int32 windowWidth,
-                               int32 windowHeight)
+void WaylandShmPresenter::Show(const FrameBuffer* frame, int32 /*block*/,
+                               int32 windowWidth, int32 windowHeight)
 {
 	bool hasPixels = frame != nullptr && frame->pixels != nullptr;
 	int32 width = hasPixels ? std::min(frame->width, windowWidth) : 0;

@@ -34,7 +34,7 @@ public:
 
 	~WaylandShmPresenter() override;
 
-	void Show(const FrameBuffer* frame, int32 windowWidth,
+	void Show(const FrameBuffer* frame, int32 block, int32 windowWidth,
 	          int32 windowHeight) override;
 	void Flush() override;
 	bool ShowsOverQtPainting() const override { return true; }

@@ -219,6 +219,15 @@ public:
 		return true;
 	}
 
+	bool Move(int64 window, int32 x, int32 y) override
+	{
+		QtWindow* native = _Window(window);
+		if (native == nullptr)
+			return false;
+		native->move(x, y);
+		return true;
+	}
+
 	bool Close(int64 window) override
 	{
 		QtWindow* native = _Window(window);
