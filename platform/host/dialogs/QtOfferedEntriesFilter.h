@@ -1,21 +1,42 @@
 // The open dialog's list without the entries that it never offers: the model
 // below lists every kind of entry, so that a typed path to a pipe or a
-// character device reaches the dialog's check and gets its answer.
+// character device reaches the dialog's check and gets its answer. Nothing
+// here asks the file system: files and folders are told by what the model's
+// own thread learnt of them, and the rare entries that are neither are
+// judged in a thread of the filter's, each row showing once its answer has
+// come.
 #ifndef QUILVEX_PLATFORM_QT_OFFERED_ENTRIES_FILTER_H
 #define QUILVEX_PLATFORM_QT_OFFERED_ENTRIES_FILTER_H
 
 #include <QSortFilterProxyModel>
 
+#include <memory>
+
 namespace quilvex_platform {
+
+class ListedEntryJudge;
 
 class QtOfferedEntriesFilter : public QSortFilterProxyModel
 {
 public:
-	using QSortFilterProxyModel::QSortFilterProxyModel;
+	explicit QtOfferedEntriesFilter(QObject* parent);
+	~QtOfferedEntriesFilter() override;
+
+	// While the dialog shows; afterwards nothing is asked, and what was
+	// learnt is forgotten.
+	void BeginJudging();
+	void EndJudging();
+	// Every listed entry's kind is known and shown.
+	bool IsSettled() const;
 
 protected:
 	bool filterAcceptsRow(int sourceRow,
 	                      const QModelIndex& sourceParent) const override;
+
+private:
+	void _ShowVerdicts();
+
+	std::unique_ptr<ListedEntryJudge> fJudge;
 };
 
 } // namespace quilvex_platform

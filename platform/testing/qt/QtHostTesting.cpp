@@ -331,8 +331,10 @@ public:
 		auto* model = dialog->findChild<QFileSystemModel*>();
 		QAbstractProxyModel* proxy = dialog->proxyModel();
 		QModelIndex entry = model->index(QString::fromStdString(entryPath));
-		// The model knows the entry once it has read the folder.
-		if (!entry.isValid() || model->canFetchMore(entry.parent()))
+		// The model knows the entry once it has read the folder, and the
+		// list shows it as it should once every kind has been judged.
+		if (!entry.isValid() || model->canFetchMore(entry.parent()) ||
+		    !dialog->IsListingSettled())
 			return std::nullopt;
 		return proxy->mapFromSource(entry).isValid();
 	}
