@@ -1,0 +1,223 @@
+// The judge of listed entries on its real thread: real entries on disk are
+// judged off the asking thread and come in as verdicts; a question that the
+// file system is slow to answer holds neither the asker nor the judge's end,
+// and once judging has ended nothing more is asked and nothing comes in.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "EntryStatus.h"
+#include "ListedEntryJudge.h"
+#include "TemporaryFolder.h"
+
+namespace quilvex_platform {
+namespace {
+
+// Far beyond what a judgement on a local disk takes: a bound for a hang.
+const std::chrono::seconds kHang(30);
+
+// Counts the judge's calls, so that a test can wait for the next one.
+struct Calls
+{
+	std::mutex mutex;
+	std::condition_variable changed;
+	int count = 0;
+
+	void Add()
+	{
+		std::lock_guard<std::mutex> guard(mutex);
+		count++;
+		changed.notify_all();
+	}
+
+	bool WaitFor(int wanted)
+	{
+		std::unique_lock<std::mutex> lock(mutex);
+		return changed.wait_for(lock, kHang, [&] { return count >= wanted; });
+	}
+
+	int Count()
+	{
+		std::lock_guard<std::mutex> guard(mutex);
+		return count;
+	}
+};
+
+// A file system that answers only once it is let go, as a slow one does
+// after its own time; it says when a question has come.
+struct HeldFileSystem
+{
+	std::mutex mutex;
+	std::condition_variable changed;
+	bool letGo = false;
+	std::vector<std::string> asked;
+
+	EntryStatus Ask(const std::string& path, StatusFollows follows)
+	{
+		std::unique_lock<std::mutex> lock(mutex);
+		asked.push_back(path);
+		changed.notify_all();
+		changed.wait(lock, [&] { return letGo; });
+		lock.unlock();
+		return StatusNow(path, follows);
+	}
+
+	bool WaitForQuestions(size_t wanted)
+	{
+		std::unique_lock<std::mutex> lock(mutex);
+		return changed.wait_for(lock, kHang,
+		                        [&] { return asked.size() >= wanted; });
+	}
+
+	void LetGo()
+	{
+		std::lock_guard<std::mutex> guard(mutex);
+		letGo = true;
+		changed.notify_all();
+	}
+
+	size_t Questions()
+	{
+		std::lock_guard<std::mutex> guard(mutex);
+		return asked.size();
+	}
+};
+
+std::string MakeSocket(const std::string& path)
+{
+	int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+	sockaddr_un address = {};
+	address.sun_family = AF_UNIX;
+	path.copy(address.sun_path, sizeof address.sun_path - 1);
+	EXPECT_EQ(
+	    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address),
+	    0);
+	close(listener);
+	return path;
+}
+
+TEST(ListedEntryJudgeTest, RealEntriesAreJudgedInTheJudgesThread)
+{
+	TemporaryFolder folder;
+	std::string pipe = folder.File("pipe");
+	ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+	std::string dangling = folder.File("dangling");
+	ASSERT_EQ(symlink(folder.File("nothing").c_str(), dangling.c_str()), 0);
+	std::string loop = folder.File("loop");
+	ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+	std::string linkToFolder = folder.File("link-to-folder");
+	ASSERT_EQ(symlink(folder.Path().c_str(), linkToFolder.c_str()), 0);
+	struct
+	{
+		std::string path;
+		EntryKind kind;
+	} entries[] = {
+	    {folder.Write("file.raw", {1, 2, 3}), EntryKind::kOffered},
+	    {pipe, EntryKind::kRefused},
+	    {MakeSocket(folder.File("socket")), EntryKind::kRefused},
+	    {dangling, EntryKind::kRefused},
+	    {loop, EntryKind::kRefused},
+	    {linkToFolder, EntryKind::kFolder},
+	    {"/dev/null", EntryKind::kRefused},
+	    {folder.File("missing"), EntryKind::kMissing},
+	};
+
+	Calls judged;
+	ListedEntryJudge judge(StatusNow, [&] { judged.Add(); });
+	judge.Begin();
+	for (const auto& entry : entries)
+		EXPECT_FALSE(judge.KindOf(entry.path).has_value()) << entry.path;
+	// Each verdict comes in, in one call or in several.
+	while (!judge.IsSettled()) {
+		ASSERT_TRUE(judged.WaitFor(judged.Count() + 1) || judge.IsSettled());
+		judge.TakeNews();
+	}
+	for (const auto& entry : entries) {
+		SCOPED_TRACE(entry.path);
+		std::optional<EntryKind> kind = judge.KindOf(entry.path);
+		ASSERT_TRUE(kind.has_value());
+		EXPECT_EQ(*kind, entry.kind);
+	}
+	judge.End();
+}
+
+TEST(ListedEntryJudgeTest, NothingIsAskedBeforeJudgingBegins)
+{
+	HeldFileSystem fileSystem;
+	fileSystem.LetGo();
+	ListedEntryJudge judge(
+	    [&](const std::string& path, StatusFollows follows) {
+		    return fileSystem.Ask(path, follows);
+	    },
+	    [] {});
+	EXPECT_FALSE(judge.KindOf("/dev/null").has_value());
+	EXPECT_TRUE(judge.IsSettled());
+	EXPECT_EQ(fileSystem.Questions(), 0u);
+}
+
+TEST(ListedEntryJudgeTest, AfterTheEndNothingMoreIsAskedNorComesIn)
+{
+	HeldFileSystem fileSystem;
+	Calls judged;
+	ListedEntryJudge judge(
+	    [&](const std::string& path, StatusFollows follows) {
+		    return fileSystem.Ask(path, follows);
+	    },
+	    [&] { judged.Add(); });
+	judge.Begin();
+	const std::vector<std::string> entries = {"/dev/null", "/dev/zero",
+	                                          "/dev/full"};
+	for (const std::string& entry : entries)
+		EXPECT_FALSE(judge.KindOf(entry).has_value());
+	// Asked again while waiting: still one question.
+	EXPECT_FALSE(judge.KindOf(entries[0]).has_value());
+	ASSERT_TRUE(fileSystem.WaitForQuestions(1));
+	EXPECT_FALSE(judge.IsSettled());
+
+	judge.End();
+	EXPECT_TRUE(judge.IsSettled());
+	// Nothing is put in line once judging has ended.
+	EXPECT_FALSE(judge.KindOf("/dev/tty").has_value());
+	fileSystem.LetGo();
+	// The late answer is dropped, and the entries behind it never asked.
+	judge.Begin();
+	EXPECT_FALSE(judge.KindOf(entries[1]).has_value());
+	ASSERT_TRUE(judged.WaitFor(1));
+	EXPECT_TRUE(judge.TakeNews());
+	EXPECT_EQ(judge.KindOf(entries[1]), EntryKind::kRefused);
+	EXPECT_FALSE(judge.KindOf(entries[0]).has_value());
+	judge.End();
+	std::lock_guard<std::mutex> guard(fileSystem.mutex);
+	EXPECT_EQ(fileSystem.asked[0], entries[0]);
+	for (size_t question = 1; question < fileSystem.asked.size(); question++)
+		EXPECT_NE(fileSystem.asked[question], entries[2]);
+}
+
+TEST(ListedEntryJudgeTest, AJudgeGoesWithoutWaitingForItsFileSystem)
+{
+	auto fileSystem = std::make_shared<HeldFileSystem>();
+	{
+		ListedEntryJudge judge(
+		    [fileSystem](const std::string& path, StatusFollows follows) {
+			    return fileSystem->Ask(path, follows);
+		    },
+		    [] { ADD_FAILURE() << "a verdict came in after the end"; });
+		judge.Begin();
+		EXPECT_FALSE(judge.KindOf("/dev/null").has_value());
+		ASSERT_TRUE(fileSystem->WaitForQuestions(1));
+	}
+	// The judge has gone; its thread ends once the answer comes.
+	fileSystem->LetGo();
+}
+
+} // namespace
+} // namespace quilvex_platform
