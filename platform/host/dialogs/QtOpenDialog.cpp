@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QTreeView>
 
@@ -80,9 +81,16 @@ QtOpenDialog::QtOpenDialog(std::shared_ptr<FilePanelCore> panel)
 	setProxyModel(fFilter);
 	fModel = findChild<QFileSystemModel*>();
 	// The detail view's sizes are shown whole ("823 bytes", not "823…tes").
-	if (auto* details = findChild<QTreeView*>("treeView"))
+	// Every row is as high as the first: otherwise the views measure each
+	// row of a folder as it fills, which for 100,000 entries holds the
+	// host's thread for seconds.
+	if (auto* details = findChild<QTreeView*>("treeView")) {
 		details->header()->setSectionResizeMode(1,
 		                                        QHeaderView::ResizeToContents);
+		details->setUniformRowHeights(true);
+	}
+	if (auto* list = findChild<QListView*>("listView"))
+		list->setUniformItemSizes(true);
 	_Watch(false);
 	setDirectory(QDir::currentPath());
 	setWindowModality(Qt::ApplicationModal);
