@@ -1,6 +1,7 @@
 // One thread asks, one entry at a time, and only while judging goes on; it
 // ends once judging has ended and it has no question left. Whatever it
-// learns is kept under one lock with the line of entries still to judge.
+// learns is kept under one lock with the line of entries still to judge,
+// until the entry is forgotten.
 #include "ListedEntryJudge.h"
 
 #include <condition_variable>
@@ -33,6 +34,8 @@ struct ListedEntryJudge::State
 	// The entries waiting, and the one being asked about.
 	std::unordered_set<std::string> unjudged;
 	std::unordered_map<std::string, EntryKind> verdicts;
+	// Entries were still unjudged when judging last ended.
+	bool leftUnjudged = false;
 	bool news = false;
 	// judged has been called for news not yet taken.
 	bool told = false;
@@ -54,10 +57,13 @@ ListedEntryJudge::~ListedEntryJudge()
 	fState->work.notify_all();
 }
 
-void ListedEntryJudge::Begin()
+bool ListedEntryJudge::Begin()
 {
 	std::lock_guard<std::mutex> guard(fState->mutex);
 	fState->judging = true;
+	bool leftUnjudged = fState->leftUnjudged;
+	fState->leftUnjudged = false;
+	return leftUnjudged;
 }
 
 void ListedEntryJudge::End()
@@ -66,10 +72,8 @@ void ListedEntryJudge::End()
 	fState->judging = false;
 	fState->round++;
 	fState->waiting.clear();
+	fState->leftUnjudged = fState->leftUnjudged || !fState->unjudged.empty();
 	fState->unjudged.clear();
-	fState->verdicts.clear();
-	fState->news = false;
-	fState->told = false;
 	fState->work.notify_all();
 }
 
@@ -95,6 +99,12 @@ std::optional<EntryKind> ListedEntryJudge::KindOf(const std::string& path)
 	fState->waiting.push_back(path);
 	fState->work.notify_one();
 	return std::nullopt;
+}
+
+void ListedEntryJudge::Forget(const std::string& path)
+{
+	std::lock_guard<std::mutex> guard(fState->mutex);
+	fState->verdicts.erase(path);
 }
 
 bool ListedEntryJudge::TakeNews()
@@ -132,7 +142,9 @@ void ListedEntryJudge::_Judge(std::shared_ptr<State> state)
 		if (state->round != round)
 			continue;
 		state->unjudged.erase(path);
-		state->verdicts.emplace(std::move(path), kind);
+		state->verdicts[std::move(path)] = kind;
+		if (kind != EntryKind::kOffered && kind != EntryKind::kFolder)
+			continue;
 		state->news = true;
 		if (!state->told && state->judged) {
 			state->told = true;

@@ -16,8 +16,9 @@ namespace quilvex_platform {
 class ListedEntryJudge
 {
 public:
-	// judged is called in the judging thread when a verdict has come in and
-	// the verdicts before it have been taken (TakeNews); it must not wait.
+	// judged is called in the judging thread when an entry has been judged
+	// offered or a folder, and the news before it have been taken
+	// (TakeNews); it must not wait.
 	ListedEntryJudge(StatusQuestion ask, std::function<void()> judged);
 	// Never waits for a question that the file system has not answered yet:
 	// its thread drops the answer whenever it comes, and ends.
@@ -26,20 +27,24 @@ public:
 	ListedEntryJudge(const ListedEntryJudge&) = delete;
 	ListedEntryJudge& operator=(const ListedEntryJudge&) = delete;
 
-	// Judging begins: entries asked about are put to the file system.
-	void Begin();
-	// Judging ends: the questions not yet asked are dropped, the answer to
-	// the one being asked will be, and every verdict is forgotten, for the
-	// folder may change unwatched meanwhile.
+	// Judging begins: entries asked about are put to the file system. True
+	// when entries were left unjudged at the last end, to be asked about
+	// again.
+	bool Begin();
+	// Judging ends: the questions not yet asked are dropped, and so will be
+	// the answer to the one being asked. The verdicts stay.
 	void End();
 
 	// The entry's kind once it has been judged. Otherwise nothing, and the
 	// entry is put in line to be judged (once) while judging goes on.
 	std::optional<EntryKind> KindOf(const std::string& path);
+	// The entry has changed or gone: its verdict no longer holds.
+	void Forget(const std::string& path);
 
-	// True when verdicts have come in since the last call.
+	// True when an entry has been judged offered or a folder since the last
+	// call: the entries of other kinds are not shown, judged or not.
 	bool TakeNews();
-	// No entry waits to be judged, and every verdict has been taken.
+	// No entry waits to be judged, and every news has been taken.
 	bool IsSettled() const;
 
 private:

@@ -30,10 +30,8 @@ QtOfferedEntriesFilter::~QtOfferedEntriesFilter()
 
 void QtOfferedEntriesFilter::BeginJudging()
 {
-	fJudge->Begin();
-	// The verdicts of an earlier showing are forgotten: the folder went
-	// unwatched meanwhile.
-	invalidateRowsFilter();
+	if (fJudge->Begin())
+		invalidateRowsFilter();
 }
 
 void QtOfferedEntriesFilter::EndJudging()
@@ -44,6 +42,26 @@ void QtOfferedEntriesFilter::EndJudging()
 bool QtOfferedEntriesFilter::IsSettled() const
 {
 	return fJudge->IsSettled();
+}
+
+void QtOfferedEntriesFilter::sort(int column, Qt::SortOrder order)
+{
+	if (sourceModel() != nullptr)
+		sourceModel()->sort(column, order);
+}
+
+void QtOfferedEntriesFilter::setSourceModel(QAbstractItemModel* model)
+{
+	// Connected before the filter's own handlers, which filter again.
+	if (model != nullptr) {
+		connect(model, &QAbstractItemModel::dataChanged, this,
+		        [this](const QModelIndex& top, const QModelIndex& bottom) {
+			        _Forget(top.parent(), top.row(), bottom.row());
+		        });
+		connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+		        &QtOfferedEntriesFilter::_Forget);
+	}
+	QSortFilterProxyModel::setSourceModel(model);
 }
 
 bool QtOfferedEntriesFilter::filterAcceptsRow(
@@ -60,6 +78,19 @@ bool QtOfferedEntriesFilter::filterAcceptsRow(
 	std::optional<EntryKind> kind =
 	    fJudge->KindOf(QFile::encodeName(model->filePath(index)).toStdString());
 	return kind == EntryKind::kOffered || kind == EntryKind::kFolder;
+}
+
+void QtOfferedEntriesFilter::_Forget(const QModelIndex& parent, int first,
+                                     int last)
+{
+	auto* model = qobject_cast<QFileSystemModel*>(sourceModel());
+	if (model == nullptr)
+		return;
+	for (int row = first; row <= last; row++) {
+		fJudge->Forget(
+		    QFile::encodeName(model->filePath(model->index(row, 0, parent)))
+		        .toStdString());
+	}
 }
 
 void QtOfferedEntriesFilter::_ShowVerdicts()

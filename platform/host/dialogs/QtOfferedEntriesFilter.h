@@ -22,12 +22,19 @@ public:
 	explicit QtOfferedEntriesFilter(QObject* parent);
 	~QtOfferedEntriesFilter() override;
 
-	// While the dialog shows; afterwards nothing is asked, and what was
-	// learnt is forgotten.
+	// While the dialog shows; afterwards nothing is asked.
 	void BeginJudging();
 	void EndJudging();
 	// Every listed entry's kind is known and shown.
 	bool IsSettled() const;
+
+	// The model below sorts, and the rows keep its order: sorting them here
+	// as well would sort each row that comes in anew, which for a folder of
+	// 100,000 entries held the host's thread for seconds.
+	void sort(int column, Qt::SortOrder order) override;
+	// The verdict on an entry that the model finds changed or gone is
+	// forgotten before the row is filtered again.
+	void setSourceModel(QAbstractItemModel* model) override;
 
 protected:
 	bool filterAcceptsRow(int sourceRow,
@@ -35,6 +42,7 @@ protected:
 
 private:
 	void _ShowVerdicts();
+	void _Forget(const QModelIndex& parent, int first, int last);
 
 	std::unique_ptr<ListedEntryJudge> fJudge;
 };

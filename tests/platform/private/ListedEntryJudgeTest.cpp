@@ -1,7 +1,8 @@
 // The judge of listed entries on its real thread: real entries on disk are
-// judged off the asking thread and come in as verdicts; a question that the
-// file system is slow to answer holds neither the asker nor the judge's end,
-// and once judging has ended nothing more is asked and nothing comes in.
+// judged off the asking thread and come in as verdicts, and those to show as
+// news; a question that the file system is slow to answer holds neither the
+// asker nor the judge's end, and once judging has ended nothing more is
+// asked and nothing comes in.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EntryStatus.h"
@@ -105,6 +107,23 @@ std::string MakeSocket(const std::string& path)
 	return path;
 }
 
+// Takes the news until every entry asked about has been judged; true when
+// any came.
+bool Settle(ListedEntryJudge& judge)
+{
+	bool news = false;
+	auto deadline = std::chrono::steady_clock::now() + kHang;
+	while (!judge.IsSettled()) {
+		if (std::chrono::steady_clock::now() > deadline) {
+			ADD_FAILURE() << "the judge did not settle";
+			return news;
+		}
+		news = judge.TakeNews() || news;
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	return news;
+}
+
 TEST(ListedEntryJudgeTest, RealEntriesAreJudgedInTheJudgesThread)
 {
 	TemporaryFolder folder;
@@ -133,14 +152,11 @@ TEST(ListedEntryJudgeTest, RealEntriesAreJudgedInTheJudgesThread)
 
 	Calls judged;
 	ListedEntryJudge judge(StatusNow, [&] { judged.Add(); });
-	judge.Begin();
+	EXPECT_FALSE(judge.Begin());
 	for (const auto& entry : entries)
 		EXPECT_FALSE(judge.KindOf(entry.path).has_value()) << entry.path;
-	// Each verdict comes in, in one call or in several.
-	while (!judge.IsSettled()) {
-		ASSERT_TRUE(judged.WaitFor(judged.Count() + 1) || judge.IsSettled());
-		judge.TakeNews();
-	}
+	EXPECT_TRUE(Settle(judge));
+	EXPECT_GE(judged.Count(), 1);
 	for (const auto& entry : entries) {
 		SCOPED_TRACE(entry.path);
 		std::optional<EntryKind> kind = judge.KindOf(entry.path);
@@ -148,6 +164,39 @@ TEST(ListedEntryJudgeTest, RealEntriesAreJudgedInTheJudgesThread)
 		EXPECT_EQ(*kind, entry.kind);
 	}
 	judge.End();
+}
+
+TEST(ListedEntryJudgeTest, EntriesNotShownAreNoNews)
+{
+	Calls judged;
+	ListedEntryJudge judge(StatusNow, [&] { judged.Add(); });
+	judge.Begin();
+	for (const char* device : {"/dev/null", "/dev/zero", "/dev/full"})
+		EXPECT_FALSE(judge.KindOf(device).has_value());
+	EXPECT_FALSE(Settle(judge));
+	EXPECT_EQ(judged.Count(), 0);
+	EXPECT_EQ(judge.KindOf("/dev/zero"), EntryKind::kRefused);
+}
+
+TEST(ListedEntryJudgeTest, AForgottenEntryIsJudgedAgain)
+{
+	TemporaryFolder folder;
+	std::string entry = folder.File("entry");
+	ASSERT_EQ(mkfifo(entry.c_str(), 0600), 0);
+	ListedEntryJudge judge(StatusNow, [] {});
+	judge.Begin();
+	EXPECT_FALSE(judge.KindOf(entry).has_value());
+	Settle(judge);
+	EXPECT_EQ(judge.KindOf(entry), EntryKind::kRefused);
+
+	// The pipe makes way for a file of the same name.
+	ASSERT_EQ(unlink(entry.c_str()), 0);
+	folder.Write("entry", {1});
+	EXPECT_EQ(judge.KindOf(entry), EntryKind::kRefused);
+	judge.Forget(entry);
+	EXPECT_FALSE(judge.KindOf(entry).has_value());
+	EXPECT_TRUE(Settle(judge));
+	EXPECT_EQ(judge.KindOf(entry), EntryKind::kOffered);
 }
 
 TEST(ListedEntryJudgeTest, NothingIsAskedBeforeJudgingBegins)
@@ -166,6 +215,7 @@ TEST(ListedEntryJudgeTest, NothingIsAskedBeforeJudgingBegins)
 
 TEST(ListedEntryJudgeTest, AfterTheEndNothingMoreIsAskedNorComesIn)
 {
+	TemporaryFolder folder;
 	HeldFileSystem fileSystem;
 	Calls judged;
 	ListedEntryJudge judge(
@@ -174,8 +224,9 @@ TEST(ListedEntryJudgeTest, AfterTheEndNothingMoreIsAskedNorComesIn)
 	    },
 	    [&] { judged.Add(); });
 	judge.Begin();
-	const std::vector<std::string> entries = {"/dev/null", "/dev/zero",
-	                                          "/dev/full"};
+	const std::vector<std::string> entries = {folder.Write("first", {1}),
+	                                          folder.Write("second", {2}),
+	                                          folder.Write("third", {3})};
 	for (const std::string& entry : entries)
 		EXPECT_FALSE(judge.KindOf(entry).has_value());
 	// Asked again while waiting: still one question.
@@ -186,16 +237,17 @@ TEST(ListedEntryJudgeTest, AfterTheEndNothingMoreIsAskedNorComesIn)
 	judge.End();
 	EXPECT_TRUE(judge.IsSettled());
 	// Nothing is put in line once judging has ended.
-	EXPECT_FALSE(judge.KindOf("/dev/tty").has_value());
+	EXPECT_FALSE(judge.KindOf(folder.Write("fourth", {4})).has_value());
 	fileSystem.LetGo();
-	// The late answer is dropped, and the entries behind it never asked.
-	judge.Begin();
+	// The late answer is dropped, and the entries behind it never asked;
+	// the entries left unjudged are to be asked about again.
+	EXPECT_TRUE(judge.Begin());
 	EXPECT_FALSE(judge.KindOf(entries[1]).has_value());
 	ASSERT_TRUE(judged.WaitFor(1));
 	EXPECT_TRUE(judge.TakeNews());
-	EXPECT_EQ(judge.KindOf(entries[1]), EntryKind::kRefused);
-	EXPECT_FALSE(judge.KindOf(entries[0]).has_value());
+	EXPECT_EQ(judge.KindOf(entries[1]), EntryKind::kOffered);
 	judge.End();
+	EXPECT_FALSE(judge.Begin());
 	std::lock_guard<std::mutex> guard(fileSystem.mutex);
 	EXPECT_EQ(fileSystem.asked[0], entries[0]);
 	for (size_t question = 1; question < fileSystem.asked.size(); question++)
