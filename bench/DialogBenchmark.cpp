@@ -1,18 +1,20 @@
 // The open dialog in a folder of 100,000 entries of one kind (files, named
 // pipes, links that point nowhere), through the real viewer on the host:
-// from Insert until the dialog shows, the longest that the host's thread
-// kept a question waiting in the first seconds of the listing, and until
-// the last entry is listed as it should be. Each run starts a new viewer,
-// whose dialog lists the folder for the first time, and shows the dialog a
-// second time.
+// from Insert until the dialog shows, from Insert until the last entry is
+// listed, each as it should be, and the longest that the host's thread kept a
+// question waiting meanwhile (asked from a thread of the benchmark's own,
+// one question after another). Each run starts a new viewer, whose dialog
+// lists the folder for the first time, and shows the dialog a second time.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <thread>
 
 #include "BenchmarkSamples.h"
 #include "PlatformTesting.h"
@@ -22,8 +24,6 @@
 namespace {
 
 const int kEntries = 100000;
-// Long enough to see the listing under way, in every kind of folder.
-const std::chrono::seconds kWatching(2);
 const int kRuns = 3;
 
 typedef std::chrono::steady_clock Clock;
@@ -40,7 +40,7 @@ struct Kind
 	const char* name;
 	// Makes the entry, or fails.
 	bool (*make)(const std::string& path);
-	bool listed;
+	bool shown;
 };
 
 bool MakeFile(const std::string& path)
@@ -75,39 +75,56 @@ Clock::duration Show(BWindow* window)
 	return Clock::now() - start;
 }
 
-// The longest that a question to the host's thread waited, asked one after
-// another for the time given.
-Clock::duration LongestWait(Clock::duration watching)
+// Asks the host's thread one question after another until stopped, and
+// keeps the longest wait for an answer.
+class HostWatch
 {
-	Clock::duration longest{};
-	Clock::time_point end = Clock::now() + watching;
-	while (Clock::now() < end) {
-		Clock::time_point asked = Clock::now();
-		quilvex_testing::ShowingFilePanels();
-		longest = std::max(longest, Clock::now() - asked);
+public:
+	HostWatch() : fThread([this] { _Watch(); }) {}
+
+	Clock::duration Stop()
+	{
+		fStopping = true;
+		fThread.join();
+		return fLongest;
 	}
-	return longest;
-}
+
+private:
+	void _Watch()
+	{
+		while (!fStopping) {
+			Clock::time_point asked = Clock::now();
+			quilvex_testing::ShowingFilePanels();
+			fLongest = std::max(fLongest, Clock::now() - asked);
+		}
+	}
+
+	std::atomic<bool> fStopping{false};
+	Clock::duration fLongest{};
+	std::thread fThread;
+};
 
 void Run(ViewerSession& session, const Kind& kind, const std::string& folder,
          BenchmarkSamples& samples)
 {
 	std::string figure = std::string("dialog/") + kind.name + "/";
-	std::string last = EntryName(kEntries - 1);
 	for (const char* showing : {"first", "second"}) {
 		Clock::time_point start = Clock::now();
 		samples.AddMicroseconds(figure + showing + "/insert_to_shown",
 		                        Show(session.Window()));
+		HostWatch watch;
+		int32 shown =
+		    quilvex_testing::FilePanelShownEntries(folder.c_str(), kEntries);
+		Clock::time_point end = Clock::now();
 		samples.AddMicroseconds(figure + showing + "/longest_host_wait",
-		                        LongestWait(kWatching));
-		if (quilvex_testing::FilePanelLists(folder.c_str(), last.c_str()) !=
-		    kind.listed) {
-			fprintf(stderr, "dialog: %s: the last entry is listed wrongly\n",
-			        kind.name);
+		                        watch.Stop());
+		if (shown != (kind.shown ? kEntries : 0)) {
+			fprintf(stderr, "dialog: %s: %d entries shown\n", kind.name,
+			        static_cast<int>(shown));
 			exit(1);
 		}
 		samples.AddMicroseconds(figure + showing + "/insert_to_listed",
-		                        Clock::now() - start);
+		                        end - start);
 		quilvex_testing::CancelFilePanel();
 		quilvex_testing::WaitUntilIdle(session.Window());
 	}

@@ -339,6 +339,21 @@ public:
 		return proxy->mapFromSource(entry).isValid();
 	}
 
+	std::optional<int32> FilePanelShownEntries(const std::string& folder,
+	                                           int32 entries) const override
+	{
+		QtOpenDialog* dialog = _ShowingDialog();
+		if (dialog == nullptr)
+			return std::nullopt;
+		auto* model = dialog->findChild<QFileSystemModel*>();
+		QModelIndex listed = model->index(QString::fromStdString(folder));
+		if (!listed.isValid() || model->rowCount(listed) < entries ||
+		    !dialog->IsListingSettled())
+			return std::nullopt;
+		return dialog->proxyModel()->rowCount(
+		    dialog->proxyModel()->mapFromSource(listed));
+	}
+
 	bool TryChangingFilesInFilePanel(const std::string& name) override
 	{
 		QtOpenDialog* dialog = _ShowingDialog();
