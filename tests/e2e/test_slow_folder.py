@@ -98,6 +98,9 @@ def test(viewer):
                               "about again, such as %s"
                               % (len(again), again[0]))
             session.wait_for_exit()
+        except Failure as failure:
+            raise Failure("%s; the viewer said: %s"
+                          % (failure, session.viewer_errors()))
         finally:
             session.close()
 

@@ -108,6 +108,11 @@ const SilentEntriesHandler& TheHandler()
 
 } // namespace
 
+void InstallSilentEntries()
+{
+	TheHandler();
+}
+
 void BeginAskingWithDeadline()
 {
 	TheHandler();

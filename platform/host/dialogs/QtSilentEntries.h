@@ -11,6 +11,9 @@
 
 namespace quilvex_platform {
 
+// Before a dialog's model first gathers a folder: from then on, what its
+// gathering thread finds is looked at.
+void InstallSilentEntries();
 // Counted: one call of each per dialog that shows and hides.
 void BeginAskingWithDeadline();
 void EndAskingWithDeadline();
