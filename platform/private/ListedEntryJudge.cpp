@@ -1,5 +1,8 @@
 // One thread asks, one entry at a time, and only while judging goes on; it
-// ends once judging has ended and it has no question left. Whatever it
+// ends once judging has ended and it has no question left. A thread still
+// waiting for an answer when judging ends leaves once the answer comes, and
+// the next judging has a thread of its own: an entry whose file system fell
+// silent holds up no other. Whatever it
 // learns is kept under one lock with the line of entries still to judge,
 // until the entry is forgotten.
 #include "ListedEntryJudge.h"
@@ -26,7 +29,10 @@ struct ListedEntryJudge::State
 	bool judging = false;
 	// The judge is gone; its thread leaves at its next look.
 	bool gone = false;
+	// A thread judges, or will look for work before it leaves.
 	bool threadRuns = false;
+	// The judging thread waits for an answer.
+	bool asking = false;
 	// Counts the ends of judging, so that a late answer from before an end
 	// is told from one that is still wanted.
 	uint64_t round = 0;
@@ -74,6 +80,11 @@ void ListedEntryJudge::End()
 	fState->waiting.clear();
 	fState->leftUnjudged = fState->leftUnjudged || !fState->unjudged.empty();
 	fState->unjudged.clear();
+	// The thread that waits for an answer leaves once it comes.
+	if (fState->asking) {
+		fState->asking = false;
+		fState->threadRuns = false;
+	}
 	fState->work.notify_all();
 }
 
@@ -136,11 +147,15 @@ void ListedEntryJudge::_Judge(std::shared_ptr<State> state)
 		std::string path = std::move(state->waiting.front());
 		state->waiting.pop_front();
 		uint64_t round = state->round;
+		state->asking = true;
 		lock.unlock();
 		EntryKind kind = JudgeEntry(path, state->ask).kind;
 		lock.lock();
+		// Judging ended meanwhile: the answer is dropped, and any later
+		// judging has another thread.
 		if (state->round != round)
-			continue;
+			return;
+		state->asking = false;
 		state->unjudged.erase(path);
 		state->verdicts[std::move(path)] = kind;
 		if (kind != EntryKind::kOffered && kind != EntryKind::kFolder)

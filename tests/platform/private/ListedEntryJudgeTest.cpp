@@ -55,12 +55,14 @@ struct Calls
 };
 
 // A file system that answers only once it is let go, as a slow one does
-// after its own time; it says when a question has come.
+// after its own time (about every entry, or about the one held); it says
+// when a question has come.
 struct HeldFileSystem
 {
 	std::mutex mutex;
 	std::condition_variable changed;
 	bool letGo = false;
+	std::string held;
 	std::vector<std::string> asked;
 
 	EntryStatus Ask(const std::string& path, StatusFollows follows)
@@ -68,7 +70,8 @@ struct HeldFileSystem
 		std::unique_lock<std::mutex> lock(mutex);
 		asked.push_back(path);
 		changed.notify_all();
-		changed.wait(lock, [&] { return letGo; });
+		changed.wait(lock,
+		             [&] { return letGo || (!held.empty() && path != held); });
 		lock.unlock();
 		return StatusNow(path, follows);
 	}
@@ -201,26 +204,28 @@ TEST(ListedEntryJudgeTest, AForgottenEntryIsJudgedAgain)
 
 TEST(ListedEntryJudgeTest, NothingIsAskedBeforeJudgingBegins)
 {
-	HeldFileSystem fileSystem;
-	fileSystem.LetGo();
+	// Shared with the judge's thread, which may outlive the test.
+	auto fileSystem = std::make_shared<HeldFileSystem>();
+	fileSystem->LetGo();
 	ListedEntryJudge judge(
-	    [&](const std::string& path, StatusFollows follows) {
-		    return fileSystem.Ask(path, follows);
+	    [fileSystem](const std::string& path, StatusFollows follows) {
+		    return fileSystem->Ask(path, follows);
 	    },
 	    [] {});
 	EXPECT_FALSE(judge.KindOf("/dev/null").has_value());
 	EXPECT_TRUE(judge.IsSettled());
-	EXPECT_EQ(fileSystem.Questions(), 0u);
+	EXPECT_EQ(fileSystem->Questions(), 0u);
 }
 
 TEST(ListedEntryJudgeTest, AfterTheEndNothingMoreIsAskedNorComesIn)
 {
 	TemporaryFolder folder;
-	HeldFileSystem fileSystem;
+	// Shared with the judge's thread, which may outlive the test.
+	auto fileSystem = std::make_shared<HeldFileSystem>();
 	Calls judged;
 	ListedEntryJudge judge(
-	    [&](const std::string& path, StatusFollows follows) {
-		    return fileSystem.Ask(path, follows);
+	    [fileSystem](const std::string& path, StatusFollows follows) {
+		    return fileSystem->Ask(path, follows);
 	    },
 	    [&] { judged.Add(); });
 	judge.Begin();
@@ -231,14 +236,14 @@ TEST(ListedEntryJudgeTest, AfterTheEndNothingMoreIsAskedNorComesIn)
 		EXPECT_FALSE(judge.KindOf(entry).has_value());
 	// Asked again while waiting: still one question.
 	EXPECT_FALSE(judge.KindOf(entries[0]).has_value());
-	ASSERT_TRUE(fileSystem.WaitForQuestions(1));
+	ASSERT_TRUE(fileSystem->WaitForQuestions(1));
 	EXPECT_FALSE(judge.IsSettled());
 
 	judge.End();
 	EXPECT_TRUE(judge.IsSettled());
 	// Nothing is put in line once judging has ended.
 	EXPECT_FALSE(judge.KindOf(folder.Write("fourth", {4})).has_value());
-	fileSystem.LetGo();
+	fileSystem->LetGo();
 	// The late answer is dropped, and the entries behind it never asked;
 	// the entries left unjudged are to be asked about again.
 	EXPECT_TRUE(judge.Begin());
@@ -248,10 +253,35 @@ TEST(ListedEntryJudgeTest, AfterTheEndNothingMoreIsAskedNorComesIn)
 	EXPECT_EQ(judge.KindOf(entries[1]), EntryKind::kOffered);
 	judge.End();
 	EXPECT_FALSE(judge.Begin());
-	std::lock_guard<std::mutex> guard(fileSystem.mutex);
-	EXPECT_EQ(fileSystem.asked[0], entries[0]);
-	for (size_t question = 1; question < fileSystem.asked.size(); question++)
-		EXPECT_NE(fileSystem.asked[question], entries[2]);
+	std::lock_guard<std::mutex> guard(fileSystem->mutex);
+	EXPECT_EQ(fileSystem->asked[0], entries[0]);
+	for (size_t question = 1; question < fileSystem->asked.size(); question++)
+		EXPECT_NE(fileSystem->asked[question], entries[2]);
+}
+
+TEST(ListedEntryJudgeTest, AnEntryThatFellSilentHoldsUpNoLaterJudging)
+{
+	TemporaryFolder folder;
+	// Shared with the judge's thread, which may outlive the test.
+	auto fileSystem = std::make_shared<HeldFileSystem>();
+	fileSystem->held = folder.Write("silent", {1});
+	ListedEntryJudge judge(
+	    [fileSystem](const std::string& path, StatusFollows follows) {
+		    return fileSystem->Ask(path, follows);
+	    },
+	    [] {});
+	judge.Begin();
+	EXPECT_FALSE(judge.KindOf(fileSystem->held).has_value());
+	ASSERT_TRUE(fileSystem->WaitForQuestions(1));
+	judge.End();
+
+	std::string answering = folder.Write("answering", {2});
+	EXPECT_TRUE(judge.Begin());
+	EXPECT_FALSE(judge.KindOf(answering).has_value());
+	EXPECT_TRUE(Settle(judge));
+	EXPECT_EQ(judge.KindOf(answering), EntryKind::kOffered);
+	judge.End();
+	fileSystem->LetGo();
 }
 
 TEST(ListedEntryJudgeTest, AJudgeGoesWithoutWaitingForItsFileSystem)
