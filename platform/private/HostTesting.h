@@ -59,6 +59,11 @@ public:
 	// the entry's folder.
 	virtual std::optional<bool>
 	FilePanelLists(const std::string& entryPath) const = 0;
+	// How many of the folder's entries the showing dialog's list shows;
+	// nothing until it holds so many entries of the folder and knows every
+	// listed entry's kind.
+	virtual std::optional<int32>
+	FilePanelShownEntries(const std::string& folder, int32 entries) const = 0;
 	virtual bool TryChangingFilesInFilePanel(const std::string& name) = 0;
 
 protected:

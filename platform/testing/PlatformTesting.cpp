@@ -487,6 +487,24 @@ bool FilePanelLists(const char* folder, const char* name)
 	return *listed;
 }
 
+int32 FilePanelShownEntries(const char* folder, int32 entries)
+{
+	std::string folderPath = folder;
+	std::optional<int32> shown;
+	PollUntil(
+	    [&] {
+		    shown = OnHost<std::optional<int32>>(
+		        [folderPath, entries] {
+			        return TheHostTesting().FilePanelShownEntries(folderPath,
+			                                                      entries);
+		        },
+		        "FilePanelShownEntries");
+		    return shown.has_value();
+	    },
+	    "FilePanelShownEntries");
+	return *shown;
+}
+
 void TryChangingFilesInFilePanel(const char* name)
 {
 	std::string entry = name;

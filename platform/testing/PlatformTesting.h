@@ -105,6 +105,9 @@ int32 FilePanelMessages();
 // Takes the showing dialog to the folder, waits until it has read the folder
 // and the entry, and tells whether its list shows the entry.
 bool FilePanelLists(const char* folder, const char* name);
+// Waits until the showing dialog holds all the entries of its folder (so
+// many) and knows their kinds, and gives how many its list shows.
+int32 FilePanelShownEntries(const char* folder, int32 entries);
 // Tries every way that Qt's dialog has to change the file system on the
 // entry of the showing dialog's folder: the delete, rename and new-folder
 // actions, the Delete key in the list, and the new-folder button.

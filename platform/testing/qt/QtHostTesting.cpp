@@ -367,10 +367,27 @@ public:
 		auto* model = dialog->findChild<QFileSystemModel*>();
 		QAbstractProxyModel* proxy = dialog->proxyModel();
 		QModelIndex entry = model->index(QString::fromStdString(entryPath));
-		// The model knows the entry once it has read the folder.
-		if (!entry.isValid() || model->canFetchMore(entry.parent()))
+		// The model knows the entry once it has read the folder, and the
+		// list shows it as it should once every kind has been judged.
+		if (!entry.isValid() || model->canFetchMore(entry.parent()) ||
+		    !dialog->IsListingSettled())
 			return std::nullopt;
 		return proxy->mapFromSource(entry).isValid();
+	}
+
+	std::optional<int32> FilePanelShownEntries(const std::string& folder,
+	                                           int32 entries) const override
+	{
+		QtOpenDialog* dialog = _ShowingDialog();
+		if (dialog == nullptr)
+			return std::nullopt;
+		auto* model = dialog->findChild<QFileSystemModel*>();
+		QModelIndex listed = model->index(QString::fromStdString(folder));
+		if (!listed.isValid() || model->rowCount(listed) < entries ||
+		    !dialog->IsListingSettled())
+			return std::nullopt;
+		return dialog->proxyModel()->rowCount(
+		    dialog->proxyModel()->mapFromSource(listed));
 	}
 
 	bool TryChangingFilesInFilePanel(const std::string& name) override
