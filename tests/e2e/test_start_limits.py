@@ -35,6 +35,21 @@ IGNORED = [
 ]
 
 
+def without_sanitizer_summary(lines):
+    """The lines without the leak sanitizer's table of the suppressions
+    that it used, which a sanitizer's build prints at exit."""
+    kept = []
+    inside = False
+    for index, line in enumerate(lines):
+        starts = (line.startswith("-----") and index + 1 < len(lines)
+                  and lines[index + 1] == "Suppressions used:")
+        if starts or inside:
+            inside = not (inside and line.startswith("-----"))
+            continue
+        kept.append(line)
+    return [line for line in kept if line]
+
+
 def wrapped_viewer(viewer, folder, lines):
     """A script that starts the viewer with the shell's lines first, in its
     place, so that the session's own X clients go without them."""
@@ -82,7 +97,8 @@ def session_with(viewer, lines, expected_lines, what, work=None):
                 session.wait_for_exit()
             except Failure as failure:
                 raise Failure("%s: %s" % (what, failure))
-            said = session.viewer_errors().splitlines()
+            said = without_sanitizer_summary(
+                session.viewer_errors().splitlines())
             if said != expected_lines:
                 raise Failure("%s: the viewer said %r" % (what, said))
         finally:
