@@ -12,10 +12,10 @@ namespace quilvex_platform {
 namespace {
 
 // The viewer shows its window and its dialog and writes a dump with 17
-// open files under X and 24 under weston, on Debian 12; fewer under
-// Wayland fail as the buffers of the window's frames are handed to the
-// compositor. A desktop's input method, its D-Bus and more screens take
-// some more.
+// open files under X and 24 under weston, on Debian 12 and on Debian 13;
+// under fewer, Wayland fails as the buffers of the window's frames are
+// handed to the compositor. A desktop's input method, its D-Bus and more
+// screens take some more.
 const rlim_t kDescriptorsNeeded = 32;
 // The descriptors that a program is started with and that the figure above
 // counts: standard input, output and error.
