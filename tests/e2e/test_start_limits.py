@@ -68,9 +68,13 @@ def refused_under(viewer, limit):
             environment = dict(os.environ, DISPLAY=server.display,
                                HOME=folder, XDG_RUNTIME_DIR=folder)
             environment.pop("WAYLAND_DISPLAY", None)
-            result = subprocess.run(
-                [wrapped_viewer(viewer, folder, ["ulimit -n %d" % limit])],
-                env=environment, capture_output=True, timeout=TIMEOUT)
+            try:
+                result = subprocess.run(
+                    [wrapped_viewer(viewer, folder, ["ulimit -n %d" % limit])],
+                    env=environment, capture_output=True, timeout=TIMEOUT)
+            except subprocess.TimeoutExpired:
+                raise Failure("under %d open files the viewer did not end"
+                              % limit)
     finally:
         server.close()
     lines = result.stderr.decode(errors="replace").splitlines()
