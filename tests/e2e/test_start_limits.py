@@ -50,6 +50,11 @@ def without_sanitizer_summary(lines):
     return [line for line in kept if line]
 
 
+# Values that the viewer takes, with nothing to say.
+TAKEN = [("QT_SCALE_FACTOR", "1.5"), ("QT_SCREEN_SCALE_FACTORS", "2;"),
+         ("QT_SCREEN_SCALE_FACTORS", "screen=0.5")]
+
+
 def wrapped_viewer(viewer, folder, lines):
     """A script that starts the viewer with the shell's lines first, in its
     place, so that the session's own X clients go without them."""
@@ -123,6 +128,9 @@ def test(viewer):
     session_with(viewer, ["ulimit -n %d" % DESCRIPTORS_NEEDED], [],
                  "under the open files that the viewer needs",
                  dialog_and_dump)
+    for variable, value in TAKEN:
+        session_with(viewer, ["export %s='%s'" % (variable, value)], [],
+                     "with %s=%s" % (variable, value))
     with tempfile.TemporaryDirectory() as fifo_folder:
         fifo = os.path.join(fifo_folder, "authority")
         os.mkfifo(fifo)

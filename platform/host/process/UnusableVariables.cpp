@@ -64,7 +64,9 @@ bool IsScaleList(const std::string& list)
 		size_t end = list.find(';', start);
 		std::string entry = list.substr(start, end - start);
 		size_t equals = entry.rfind('=');
-		if (!IsScale(equals == std::string::npos ? entry
+		// Qt passes over an empty entry, as after a last ';'.
+		if (!Trimmed(entry).empty() &&
+		    !IsScale(equals == std::string::npos ? entry
 		                                         : entry.substr(equals + 1)))
 			return false;
 		if (end == std::string::npos)
