@@ -5,11 +5,14 @@
 #include "ProgramEnd.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -20,14 +23,18 @@ namespace {
 
 std::atomic<int> sDisplayConnection{-1};
 
-// The mutex is held while a dump is made and noted, so that an end never
-// falls between the two; an end waits for it only so long, for the making
-// may be what does not answer. Never destroyed: SIGTERM may come while the
-// process ends.
+// The dump's file being written, under its temporary name until it is
+// linked into place. The name is noted before the file is made, and the
+// mutex is never held across a call into the file system, so that an end
+// always learns the name at once; the file may then still be being made,
+// in a file system that does not answer. Never destroyed: SIGTERM may come
+// while the process ends.
 struct DumpBeingWritten
 {
 	std::mutex mutex;
 	std::string path;
+	bool making = false;
+	bool ending = false;
 };
 
 DumpBeingWritten& TheDump()
@@ -38,6 +45,9 @@ DumpBeingWritten& TheDump()
 
 const std::chrono::milliseconds kDumpWait(200);
 const std::chrono::milliseconds kDumpWaitStep(1);
+// Once the file system has answered the removal, the making of the file
+// that it removed answers a moment later, if at all.
+const std::chrono::milliseconds kMadeWait(1000);
 
 // A plain mutex tried again and again rather than a timed one, whose timed
 // wait the thread sanitizer does not follow.
@@ -62,14 +72,35 @@ void CutDisplayConnection()
 		dup2(nothing, connection);
 }
 
+// The file is removed even where its file system does not answer yet: the
+// process cannot end before it lets go of the thread that makes the file
+// anyway. A file whose making was answered after the removal was is
+// removed once more.
 void RemoveDumpBeingWritten()
 {
 	if (!LockDumpWithin(kDumpWait))
 		return;
 	DumpBeingWritten& dump = TheDump();
-	if (!dump.path.empty())
-		unlink(dump.path.c_str());
+	dump.ending = true;
+	std::string path = dump.path;
+	bool making = dump.making;
 	dump.mutex.unlock();
+	if (path.empty())
+		return;
+	unlink(path.c_str());
+	if (!making)
+		return;
+	auto deadline = std::chrono::steady_clock::now() + kMadeWait;
+	while (std::chrono::steady_clock::now() < deadline) {
+		if (!LockDumpWithin(kDumpWait))
+			return;
+		making = dump.making;
+		dump.mutex.unlock();
+		if (!making)
+			break;
+		std::this_thread::sleep_for(kDumpWaitStep);
+	}
+	unlink(path.c_str());
 }
 
 sigset_t TerminationSignals()
@@ -130,10 +161,25 @@ void EndProgramNow(int status)
 int MakeDump(const std::string& path)
 {
 	DumpBeingWritten& dump = TheDump();
-	std::lock_guard<std::mutex> guard(dump.mutex);
-	int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-	if (fd >= 0)
+	{
+		std::lock_guard<std::mutex> guard(dump.mutex);
+		if (dump.ending) {
+			errno = ECANCELED;
+			return -1;
+		}
+		static bool sRemovedAtExit = false;
+		if (!sRemovedAtExit)
+			sRemovedAtExit = std::atexit(RemoveDumpBeingWritten) == 0;
 		dump.path = path;
+		dump.making = true;
+	}
+	int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+	int error = errno;
+	std::lock_guard<std::mutex> guard(dump.mutex);
+	dump.making = false;
+	if (fd < 0)
+		dump.path.clear();
+	errno = error;
 	return fd;
 }
 

@@ -23,8 +23,10 @@ void EndOnTermination();
 
 [[noreturn]] void EndProgramNow(int status);
 
-// Makes the screen dump's file, new, and returns its descriptor, or -1 with
-// errno set; until NoteDumpWritten() an end now removes it.
+// Makes the screen dump's file, new, under the temporary name that it is
+// written under, and returns its descriptor, or -1 with errno set (ECANCELED
+// once the program is ending). Until NoteDumpWritten() an end removes the
+// file, also at exit, and also where its making has not been answered yet.
 int MakeDump(const std::string& path);
 void NoteDumpWritten();
 

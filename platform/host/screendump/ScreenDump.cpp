@@ -1,5 +1,5 @@
-// The screen dump. The file is made with O_EXCL, so that a file that
-// appears meanwhile is never overwritten: the next number is tried instead.
+// The screen dump: the picture is taken and made a PNG file in the host's
+// thread, which Qt's grab needs; DumpFile writes it.
 #include "ScreenDump.h"
 
 #include <QBuffer>
@@ -10,20 +10,10 @@
 #include <QScreen>
 #include <QWidget>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <pwd.h>
-#include <string>
-#include <unistd.h>
-
-#include "AlertRequest.h"
-#include "Host.h"
+#include "DumpFile.h"
+#include "HomeFolder.h"
 #include "OffscreenPresenter.h"
 #include "OffscreenScreen.h"
-#include "ProgramEnd.h"
 #include "QtWindow.h"
 
 namespace quilvex_platform {
@@ -81,50 +71,6 @@ QImage GrabScreen(QWidget& keyWindow)
 	return keyWindow.grab().toImage();
 }
 
-std::string HomeDirectory()
-{
-	const char* home = getenv("HOME");
-	if (home != nullptr && home[0] != '\0')
-		return home;
-	const struct passwd* user = getpwuid(getuid());
-	return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
-}
-
-// On standard error, and in an alert for a person who started the viewer
-// from the desktop and never sees standard error. Nobody waits for the
-// alert's button: the windows go on as before.
-// The path is empty when the failure came before a file was tried.
-void ReportFailure(const std::string& path, const std::string& reason)
-{
-	std::string named = path.empty() ? "" : path + ": ";
-	fprintf(stderr, "%s: cannot write the screen dump: %s%s\n",
-	        program_invocation_short_name, named.c_str(), reason.c_str());
-	auto alert = std::make_shared<AlertRequest>();
-	alert->title = "Screen Dump";
-	alert->text = "Unable to write the screen dump" +
-	              (path.empty() ? "" : " " + path) + " (" + reason + ").";
-	alert->buttons = {"OK"};
-	alert->type = B_STOP_ALERT;
-	HostShowAlert(std::move(alert));
-}
-
-bool WriteAll(int fd, const QByteArray& data)
-{
-	const char* next = data.constData();
-	size_t left = static_cast<size_t>(data.size());
-	while (left > 0) {
-		ssize_t written = write(fd, next, left);
-		if (written < 0) {
-			if (errno == EINTR)
-				continue;
-			return false;
-		}
-		next += written;
-		left -= static_cast<size_t>(written);
-	}
-	return true;
-}
-
 } // namespace
 
 void WriteScreenDump(QWidget& keyWindow)
@@ -133,39 +79,16 @@ void WriteScreenDump(QWidget& keyWindow)
 	QByteArray png;
 	QBuffer buffer(&png);
 	if (image.isNull()) {
-		ReportFailure("", "the display gives neither the screen nor a window");
+		ReportDumpFailure("",
+		                  "the display gives neither the screen nor a window");
 		return;
 	}
 	if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
-		ReportFailure("", "the picture cannot be made into a PNG file");
+		ReportDumpFailure("", "the picture cannot be made into a PNG file");
 		return;
 	}
 
-	std::string home = HomeDirectory();
-	for (int number = 1;; number++) {
-		std::string path = home + "/screen" + std::to_string(number) + ".png";
-		int fd = MakeDump(path);
-		if (fd < 0) {
-			if (errno == EEXIST)
-				continue;
-			ReportFailure(path, strerror(errno));
-			return;
-		}
-		bool written = WriteAll(fd, png);
-		int error = errno;
-		if (close(fd) != 0 && written) {
-			written = false;
-			error = errno;
-		}
-		if (!written) {
-			// A half-written dump is not left behind.
-			unlink(path.c_str());
-		}
-		NoteDumpWritten();
-		if (!written)
-			ReportFailure(path, strerror(error));
-		return;
-	}
+	WriteDumpFile(HomeFolder(), png);
 }
 
 } // namespace quilvex_platform
