@@ -12,7 +12,7 @@ build = cmake --build $(1) -j $(JOBS)
 # runtime folders behind in /tmp.
 leaves_nothing = python3 tests/suite/leaves_nothing.py
 
-.PHONY: all deps build run test test-wayland test-debian12 test-debian13 \
+.PHONY: all deps build run test test-wayland test-debian12 test-debian13 test-arm64 \
 	test-asan test-tsan fuzz bench format install package clean
 
 all: build
@@ -39,6 +39,10 @@ test-debian12:
 
 test-debian13:
 	@JOBS=$(JOBS) scripts/test-in-chroot trixie
+
+# Debian 12 on arm64, emulated by qemu-user on any other machine.
+test-arm64:
+	@JOBS=$(JOBS) scripts/test-in-chroot bookworm arm64
 
 test-asan: deps
 	@$(call configure,build-asan,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
