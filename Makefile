@@ -4,6 +4,8 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
+# A regular expression of tests that `make test` leaves out (ctest -E).
+TESTS_LEFT_OUT ?=
 comma := ,
 
 configure = cmake -S . -B $(1) -G Ninja $(2) $(CMAKE_FLAGS) >/dev/null
@@ -12,7 +14,7 @@ build = cmake --build $(1) -j $(JOBS)
 # runtime folders behind in /tmp.
 leaves_nothing = python3 tests/suite/leaves_nothing.py
 
-.PHONY: all deps build run test test-wayland test-debian12 test-debian13 \
+.PHONY: all deps build run test test-wayland test-debian12 test-debian13 test-arm64 \
 	test-asan test-tsan fuzz bench format install package clean
 
 all: build
@@ -28,7 +30,8 @@ run: build
 	@scripts/run-viewer build/app/quilvex
 
 test: build
-	$(leaves_nothing) ctest --test-dir build --output-on-failure -j $(JOBS)
+	$(leaves_nothing) ctest --test-dir build --output-on-failure -j $(JOBS) \
+		$(if $(TESTS_LEFT_OUT),-E '$(TESTS_LEFT_OUT)')
 
 test-wayland: build
 	$(leaves_nothing) ctest --test-dir build --output-on-failure -j $(JOBS) \
@@ -39,6 +42,11 @@ test-debian12:
 
 test-debian13:
 	@JOBS=$(JOBS) scripts/test-in-chroot trixie
+
+# Debian 12 on arm64, emulated by qemu-user on any other machine.
+test-arm64:
+	@JOBS=$(JOBS) TESTS_LEFT_OUT='$(TESTS_LEFT_OUT)' \
+		scripts/test-in-chroot bookworm arm64
 
 test-asan: deps
 	@$(call configure,build-asan,-DCMAKE_BUILD_TYPE=RelWithDebInfo \

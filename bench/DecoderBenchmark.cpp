@@ -14,6 +14,7 @@
 
 #include "DataFileStream.h"
 #include "QuilvexView.h"
+#include "RowConversion.h"
 #include "ViewingParameters.h"
 
 namespace {
@@ -162,6 +163,8 @@ int main(int argc, char** argv)
 	if (benchmark::ReportUnrecognizedArguments(argc, argv))
 		return 1;
 	Register();
+	// Which of the decoder's row conversions these figures are of.
+	benchmark::AddCustomContext("row_conversion", RowConversionName());
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
 	return 0;

@@ -19,9 +19,13 @@ enum class WriteOrder { kLeftToRight, kRightToLeft };
 void ConvertDataRow(const uint8* source, int32 count, int32 bytesPerPixel,
                     uint32* destination, WriteOrder order);
 
-// The same on the baseline x86-64 instruction set alone, whatever the
-// processor has; ConvertDataRow uses it where the processor lacks AVX2.
-void ConvertDataRowBaseline(const uint8* source, int32 count,
+// The conversion that ConvertDataRow runs on this processor: "AVX2" or
+// "SSE2" on x86-64, "portable" elsewhere.
+const char* RowConversionName();
+
+// The same in plain C++, which every architecture builds; ConvertDataRow
+// runs it on every architecture but x86-64.
+void ConvertDataRowPortable(const uint8* source, int32 count,
                             int32 bytesPerPixel, uint32* destination,
                             WriteOrder order);
 

@@ -6,13 +6,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <emmintrin.h>
+
+#include "FrameStreaming.h"
 
 namespace quilvex_platform {
 
 namespace {
 
-const uint32 kOpaque = 0xff000000;
 // Far outside of every frame, and exact as a float.
 const int32 kCoordinateLimit = 1 << 30;
 // Copies at least this large go past the caches: the frame is read next by
@@ -34,22 +34,6 @@ void CopyRow(uint32* destination, const uint32* source, int32 count)
 {
 	for (int32 i = 0; i < count; i++)
 		destination[i] = source[i] | kOpaque;
-}
-
-void StreamRow(uint32* destination, const uint32* source, int32 count)
-{
-	int32 i = 0;
-	for (; i < count && reinterpret_cast<uintptr_t>(destination + i) % 16 != 0;
-	     i++)
-		destination[i] = source[i] | kOpaque;
-	const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
-	for (; i + 4 <= count; i += 4) {
-		__m128i pixels =
-		    _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-		_mm_stream_si128(reinterpret_cast<__m128i*>(destination + i),
-		                 _mm_or_si128(pixels, opaque));
-	}
-	CopyRow(destination + i, source + i, count - i);
 }
 
 } // namespace
@@ -114,13 +98,13 @@ void CopyPixels(FrameBuffer& frame, PixelRect clip, int32 x, int32 y,
 		    (target.left - x);
 		uint32* destination = frame.Row(row) + target.left;
 		if (streaming)
-			StreamRow(destination, source, count);
+			StreamOpaqueRow(destination, source, count);
 		else
 			CopyRow(destination, source, count);
 	}
 	// The streamed lines reach memory before the frame is handed over.
 	if (streaming)
-		_mm_sfence();
+		FinishStreamedRows();
 }
 
 } // namespace quilvex_platform

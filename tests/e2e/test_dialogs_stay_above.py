@@ -59,11 +59,35 @@ def shows_stop_icon(shot):
     return red >= 200
 
 
-def stays_above_after_click(session, window, covered, what, shown=None):
+def uncovered_share(viewer_alone, shown, after, window, size):
+    """Of the viewer's pixels that the dialog or alert covered in shown, the
+    share that after shows as the viewer alone shows them."""
+    x, y = window
+    width, height = size
+    covered = uncovered = 0
+    for row in range(y, y + height):
+        alone = viewer_alone.region(x, row, width, 1)
+        before = shown.region(x, row, width, 1)
+        if alone == before:
+            continue
+        now = after.region(x, row, width, 1)
+        for byte in range(0, width * 3, 3):
+            if alone[byte:byte + 3] != before[byte:byte + 3]:
+                covered += 1
+                if now[byte:byte + 3] == alone[byte:byte + 3]:
+                    uncovered += 1
+    return uncovered / covered if covered else 0.0
+
+
+def stays_above_after_click(session, window, viewer_alone, covered, what,
+                            shown=None):
     """Waits until the dialog or alert has settled over the viewer (until
     the screen is no longer the covered picture, or until it passes the
-    shown check), clicks on the viewer beside it, and checks that it still
-    shows where it did."""
+    shown check), clicks on the viewer beside it, and checks that the
+    viewer did not come over it: the pixels that it covered do not show the
+    viewer's own picture again. They may change otherwise: weston may give
+    the dialog the keyboard only after it has shown, or at the click, and
+    its title bar then turns from inactive to active."""
     session.wait_for_picture(
         shown or (lambda shot: shot.pixels != covered.pixels),
         what + " to show")
@@ -74,9 +98,8 @@ def stays_above_after_click(session, window, covered, what, shown=None):
         raise Failure(what + " covers the whole viewer")
     session.click(*point)
     session.wait_for_still_screen("the click on the viewer")
-    x, y = window
-    if (session.screenshot().region(x, y, 641, 371) !=
-            shown.region(x, y, 641, 371)):
+    if uncovered_share(viewer_alone, shown, session.screenshot(), window,
+                       (641, 371)) > 0.5:
         raise Failure("a click on the viewer put it over " + what)
 
 
@@ -86,15 +109,16 @@ def on_weston(viewer, user, path):
         window = session.start_viewer()
         help_shown = session.screenshot()
         session.key("Insert")
-        stays_above_after_click(session, window, help_shown, "the open dialog")
+        stays_above_after_click(session, window, help_shown, help_shown,
+                                "the open dialog")
         session.type(path)
         session.wait_for_still_screen("the typed path")
         with_dialog = session.screenshot()
         session.key("Return")
         # A slow viewer may still be taking the typed keys when the screen
         # first looks still, so the alert is told by its icon.
-        stays_above_after_click(session, window, with_dialog, "the alert",
-                                shown=shows_stop_icon)
+        stays_above_after_click(session, window, help_shown, with_dialog,
+                                "the alert", shown=shows_stop_icon)
         session.key("Return")
         x, y = window
         session.wait_for_picture(

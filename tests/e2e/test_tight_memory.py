@@ -7,7 +7,8 @@ never with a library's crash or a reason that is not the real one.
 usage: test_tight_memory.py <viewer> [sanitized]
 
 A sanitizer's build reserves terabytes of address space for its shadow
-memory and cannot run under such a limit; it leaves the test out."""
+memory and cannot run under such a limit, and an emulator such as qemu-user
+accepts the limit but does not hold a program to it: both skip the test."""
 
 import os
 import subprocess
@@ -16,7 +17,7 @@ import tempfile
 
 from dialogs import cancel_open, open_file
 from scenes import PatternFile
-from xsession import TIMEOUT, Failure, XServer, XSession, run_test
+from xsession import TIMEOUT, Failure, Skip, XServer, XSession, run_test
 
 # Limits at which the viewer once crashed while making the dialog, or
 # waited for ever on a thread that it could not start.
@@ -25,6 +26,27 @@ LIMITS_MIB = (300, 360)
 # display, aborted in a library, failed to start a thread, or started but
 # could not make its dialog.
 TOO_SMALL_MIB = (85, 100, 130)
+
+
+# A child limited to PROBE_LIMIT_MIB asks for PROBE_ASKED_MIB more.
+PROBE_LIMIT_MIB = 200
+PROBE_ASKED_MIB = 500
+PROBE = """
+import mmap, resource, sys
+limit = %d << 20
+resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+try:
+    mmap.mmap(-1, %d << 20)
+except (OSError, MemoryError):
+    sys.exit(0)
+sys.exit(1)
+""" % (PROBE_LIMIT_MIB, PROBE_ASKED_MIB)
+
+
+def limit_holds():
+    """Whether the kernel holds a program to its limit on address space."""
+    return subprocess.run([sys.executable, "-c", PROBE],
+                          timeout=TIMEOUT).returncode == 0
 
 
 def limited_viewer(viewer, folder, limit_mib):
@@ -84,9 +106,13 @@ def refused_under(viewer, limit_mib):
 
 def test(viewer):
     if sys.argv[2:] == ["sanitized"]:
-        print("a sanitizer's build cannot run under a limit on its address "
-              "space; the test is left out")
-        return
+        raise Skip("a sanitizer's build cannot run under a limit on its "
+                   "address space")
+    if not limit_holds():
+        raise Skip("the kernel does not hold a program to a limit on its "
+                   "address space (an emulator such as qemu-user ignores "
+                   "ulimit -v): %d MiB past a limit of %d MiB were had"
+                   % (PROBE_ASKED_MIB, PROBE_LIMIT_MIB))
     with PatternFile(640 * 2 * 400) as data:
         for limit_mib in LIMITS_MIB:
             session_under(viewer, limit_mib, data.path)

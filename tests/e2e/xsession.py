@@ -421,11 +421,23 @@ def kill_display(session, display, state, running, chance, within,
     return None
 
 
+# The status of a test that cannot run here, which ctest shows as skipped.
+SKIP_STATUS = 77
+
+
+class Skip(Exception):
+    """This machine cannot run the test; the message says why."""
+
+
 def run_test(test):
-    """Runs test(viewer) and turns a failure into a message and exit 1."""
+    """Runs test(viewer) and turns a failure into a message and exit 1, a
+    skip into its reason and SKIP_STATUS."""
     viewer = sys.argv[1]
     try:
         test(viewer)
+    except Skip as reason:
+        print("skipped:", reason)
+        sys.exit(SKIP_STATUS)
     except Failure as failure:
         print("FAILED:", failure, file=sys.stderr)
         sys.exit(1)

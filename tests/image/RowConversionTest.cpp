@@ -5,6 +5,9 @@
 
 #include "ReferenceDecoder.h"
 #include "RowConversion.h"
+#if QUILVEX_X86_64
+#include "RowConversionX86.h"
+#endif
 
 namespace {
 
@@ -40,8 +43,9 @@ const PixelCase kPixelCases[] = {
     {"FourthByteChangesNothing", 4, {0x11, 0x22, 0x33, 0xee}, 0x11, 0x22, 0x33},
 };
 
-// Each way of converting: the widest instruction set that the processor
-// has, in both write orders, and the baseline, which other machines use.
+// Each way of converting, in both write orders: the one that this
+// processor runs, the portable one, which every architecture but x86-64
+// runs, and on x86-64 the baseline's, which its processors without AVX2 run.
 struct Converter
 {
 	const char* name;
@@ -52,8 +56,12 @@ struct Converter
 const Converter kConverters[] = {
     {"LeftToRight", ConvertDataRow, WriteOrder::kLeftToRight},
     {"RightToLeft", ConvertDataRow, WriteOrder::kRightToLeft},
-    {"BaselineLeftToRight", ConvertDataRowBaseline, WriteOrder::kLeftToRight},
-    {"BaselineRightToLeft", ConvertDataRowBaseline, WriteOrder::kRightToLeft},
+    {"PortableLeftToRight", ConvertDataRowPortable, WriteOrder::kLeftToRight},
+    {"PortableRightToLeft", ConvertDataRowPortable, WriteOrder::kRightToLeft},
+#if QUILVEX_X86_64
+    {"Sse2LeftToRight", ConvertDataRowSse2, WriteOrder::kLeftToRight},
+    {"Sse2RightToLeft", ConvertDataRowSse2, WriteOrder::kRightToLeft},
+#endif
 };
 
 class PixelConversion
@@ -156,5 +164,17 @@ INSTANTIATE_TEST_SUITE_P(
 	    return std::to_string(std::get<0>(info.param)) + "BytesPerPixel_" +
 	           std::get<1>(info.param).name;
     });
+
+// The path that runs is the architecture's own, and the processor's
+// widest where it has a choice.
+TEST(RowConversionChoice, IsTheArchitecturesOwn)
+{
+	std::string name = RowConversionName();
+#if QUILVEX_X86_64
+	EXPECT_EQ(name, ProcessorHasAvx2() ? "AVX2" : "SSE2");
+#else
+	EXPECT_EQ(name, "portable");
+#endif
+}
 
 } // namespace

@@ -105,7 +105,8 @@ ResourceResult FindResourcesOffset(std::span<const uint8_t> bytes,
 	}
 
 	// The block goes into the program's own executables only, all of them
-	// 64-bit little-endian x86-64 files.
+	// 64-bit little-endian files (x86-64 and arm64 alike); the machine
+	// does not matter to where the block goes.
 	uint8_t elfClass = bytes[kClassIndex];
 	if (elfClass != kClass64) {
 		return BadElf("ELF class " + std::to_string(elfClass) +

@@ -12,7 +12,9 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -286,6 +288,37 @@ TEST(LooperDeathTest, HandlerChangesWithoutTheLockStop)
 	}
 }
 
+// The address space that this process takes now.
+rlim_t AddressSpaceBytes()
+{
+	long pages = 0;
+	std::ifstream("/proc/self/statm") >> pages;
+	return rlim_t(pages) * sysconf(_SC_PAGESIZE);
+}
+
+// Whether the kernel holds a process to its limit on address space: an
+// emulator such as qemu-user accepts the limit and ignores it. A child
+// limited to 64 MiB more than it takes asks for 512 MiB more; only system
+// calls run between its fork and its end, since another thread may hold
+// the allocator's lock.
+bool AddressSpaceLimitHolds()
+{
+	rlim_t taken = AddressSpaceBytes();
+	pid_t child = fork();
+	if (child == 0) {
+		rlimit limit;
+		limit.rlim_cur = limit.rlim_max = taken + (rlim_t(64) << 20);
+		if (setrlimit(RLIMIT_AS, &limit) != 0)
+			_exit(2);
+		void* past = mmap(nullptr, size_t(512) << 20, PROT_READ | PROT_WRITE,
+		                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+		_exit(past == MAP_FAILED ? 0 : 1);
+	}
+	int status = 0;
+	return child > 0 && waitpid(child, &status, 0) == child &&
+	       WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // A looper whose thread cannot be had would never answer: the program ends
 // with one line and status 1 instead of an abort.
 TEST(LooperDeathTest, AThreadThatCannotBeHadEndsTheProgramWithOneLine)
@@ -293,6 +326,11 @@ TEST(LooperDeathTest, AThreadThatCannotBeHadEndsTheProgramWithOneLine)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 	GTEST_SKIP() << "a sanitizer's memory cannot be limited";
 #endif
+	if (!AddressSpaceLimitHolds()) {
+		GTEST_SKIP() << "the kernel does not hold this process to a limit on "
+		                "its address space (an emulator such as qemu-user "
+		                "ignores RLIMIT_AS): 512 MiB past the limit were had";
+	}
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	EXPECT_EXIT(
 	    {
@@ -300,11 +338,8 @@ TEST(LooperDeathTest, AThreadThatCannotBeHadEndsTheProgramWithOneLine)
 		    RecordingLooper* looper = new RecordingLooper;
 		    // The address space as it is now, and too little more for a
 		    // thread's stack.
-		    long pages = 0;
-		    std::ifstream("/proc/self/statm") >> pages;
 		    rlimit limit;
-		    limit.rlim_cur = limit.rlim_max =
-		        rlim_t(pages) * sysconf(_SC_PAGESIZE) + (1 << 20);
+		    limit.rlim_cur = limit.rlim_max = AddressSpaceBytes() + (1 << 20);
 		    setrlimit(RLIMIT_AS, &limit);
 		    looper->Run();
 	    },

@@ -1,0 +1,31 @@
+// Streamed rows in SSE2's 16-byte stores, which every x86-64 processor has.
+#include "FrameStreaming.h"
+
+#include <cstdint>
+#include <emmintrin.h>
+
+namespace quilvex_platform {
+
+void StreamOpaqueRow(uint32* destination, const uint32* source, int32 count)
+{
+	int32 i = 0;
+	for (; i < count && reinterpret_cast<uintptr_t>(destination + i) % 16 != 0;
+	     i++)
+		destination[i] = source[i] | kOpaque;
+	const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+	for (; i + 4 <= count; i += 4) {
+		__m128i pixels =
+		    _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+		_mm_stream_si128(reinterpret_cast<__m128i*>(destination + i),
+		                 _mm_or_si128(pixels, opaque));
+	}
+	for (; i < count; i++)
+		destination[i] = source[i] | kOpaque;
+}
+
+void FinishStreamedRows()
+{
+	_mm_sfence();
+}
+
+} // namespace quilvex_platform
