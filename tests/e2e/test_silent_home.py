@@ -85,10 +85,14 @@ def dismiss(session, alert):
 
 
 def dump(session, home, name):
+    """Print Screen, and the dump finished: its number linked and its
+    hidden name removed, so that nothing of it is left to be written."""
     path = os.path.join(home, name)
     session.focus(session.window)
     session.key("Print")
-    wait_for(lambda: os.path.exists(path), path, ANSWER_DEADLINE)
+    wait_for(lambda: os.path.exists(path) and not any(
+        entry.startswith(".screen-dump-") for entry in os.listdir(home)),
+        path, ANSWER_DEADLINE)
 
 
 def home_stops_answering(viewer):
