@@ -4,6 +4,7 @@
 #ifndef QUILVEX_PLATFORM_FRAME_PRESENTER_H
 #define QUILVEX_PLATFORM_FRAME_PRESENTER_H
 
+#include <functional>
 #include <memory>
 
 #include <SupportDefs.h>
@@ -19,13 +20,21 @@ class FramePresenter
 public:
 	virtual ~FramePresenter() = default;
 
-	// The host's thread, under the frame exchange's lock. Shows the frame at
-	// the window's top left and the rest of the window white; a null frame
-	// leaves the whole window white. What the display is asked may wait in the
-	// host until Flush(). A display that reads the frame later has the frame's
-	// memory await its reads.
-	virtual void Show(const FrameBuffer* frame, int32 windowWidth,
-	                  int32 windowHeight) = 0;
+	// The display's exact scale for the window's surface, device pixels per
+	// logical pixel, as the presenter learns it from the display; 0 where it
+	// learns none, and Qt's ratio for the window holds.
+	virtual double DisplayScale() const { return 0; }
+	// Set by the window; the presenter calls it on the host's thread when
+	// DisplayScale() changes.
+	std::function<void()> displayScaleChanged;
+	// The host's thread, under the frame exchange's lock. Shows each pixel of
+	// the frame as a block × block square of device pixels at the window's
+	// top left, and the rest of the window's deviceWidth × deviceHeight
+	// device pixels white; a null frame leaves the whole window white. What
+	// the display is asked may wait in the host until Flush(). A display
+	// that reads the frame later has the frame's memory await its reads.
+	virtual void Show(const FrameBuffer* frame, int32 block, int32 deviceWidth,
+	                  int32 deviceHeight) = 0;
 	// Sends what Show() asked to the display.
 	virtual void Flush() = 0;
 	// Whether Qt still paints the window beneath what Show() shows: Qt's

@@ -102,7 +102,7 @@ void QtWindow::TakeFrame()
 			             _ShownSequence());
 			MarkPipeline(PipelineStage::kPaintStarted, fCore->id,
 			             _ShownSequence());
-			fPresenter->Show(shown, width(), height());
+			fPresenter->Show(shown, 1, width(), height());
 			MarkPipeline(PipelineStage::kPaintEnded, fCore->id,
 			             _ShownSequence());
 			painted = SizeOf(shown);
@@ -142,7 +142,7 @@ void QtWindow::paintEvent(QPaintEvent*)
 {
 	if (fPresenter != nullptr) {
 		fCore->frames.Show([&](const FrameBuffer* shown) {
-			fPresenter->Show(shown, width(), height());
+			fPresenter->Show(shown, 1, width(), height());
 		});
 		fPresenter->Flush();
 		if (_PresenterAlone())

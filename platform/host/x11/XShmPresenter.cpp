@@ -272,8 +272,8 @@ XShmPresenter::~XShmPresenter()
 	xcb_flush(fConnection);
 }
 
-void XShmPresenter::Show(const FrameBuffer* frame, int32 windowWidth,
-                         int32 windowHeight)
+void XShmPresenter::Show(const FrameBuffer* frame, int32 /*block*/,
+                         int32 windowWidth, int32 windowHeight)
 {
 	bool hasPixels = frame != nullptr && frame->pixels != nullptr;
 	int32 width = hasPixels ? std::min(frame->width, windowWidth) : 0;

@@ -24,7 +24,9 @@ public:
 
 	~XShmPresenter() override;
 
-	void Show(const FrameBuffer* frame, int32 windowWidth,
+	// Made only for windows that are not scaled, whose blocks are single
+	// pixels.
+	void Show(const FrameBuffer* frame, int32 block, int32 windowWidth,
 	          int32 windowHeight) override;
 	void Flush() override;
 	// A visual of depth 32 has an alpha channel, which a compositing

@@ -129,7 +129,7 @@ TEST(XShmPresenterTest, TheWindowShowsTheFrameCutAtItsEdgesAndWhiteBeyond)
 		BareWindow window(windowWidth, windowHeight);
 		std::unique_ptr<FramePresenter> presenter = ShowWithPresenter(window);
 		ASSERT_NE(presenter, nullptr);
-		presenter->Show(&frame, windowWidth, windowHeight);
+		presenter->Show(&frame, 1, windowWidth, windowHeight);
 		frame.memory->AwaitReaders();
 
 		std::vector<uint32> pixels = WindowPixels(window);
@@ -160,7 +160,7 @@ TEST(XShmPresenterTest, AFrameDrawnOverAfterTheReadsShowsWhatWasShown)
 		SCOPED_TRACE(colour);
 		std::fill(frame.pixels, frame.pixels + size_t(160) * 90,
 		          colour | 0xff000000);
-		presenter->Show(&frame, 160, 90);
+		presenter->Show(&frame, 1, 160, 90);
 		frame.memory->AwaitReaders();
 		std::fill(frame.pixels, frame.pixels + size_t(160) * 90, 0xff000000);
 		std::vector<uint32> pixels = WindowPixels(window);
@@ -195,7 +195,7 @@ TEST(XShmPresenterTest, ALentBitmapShowsAsItWasUntilItIsLentAgain)
 	auto core = std::make_shared<WindowCore>();
 	auto show = [&] {
 		core->frames.Show([&](const FrameBuffer* shown) {
-			presenter->Show(shown, width, height);
+			presenter->Show(shown, 1, width, height);
 		});
 	};
 	auto lend = [&](BBitmap& bitmap) {
@@ -255,7 +255,7 @@ TEST(XShmPresenterTest, WithoutAFrameTheWindowIsWhite)
 	BareWindow window(120, 80);
 	std::unique_ptr<FramePresenter> presenter = ShowWithPresenter(window);
 	ASSERT_NE(presenter, nullptr);
-	presenter->Show(nullptr, 120, 80);
+	presenter->Show(nullptr, 1, 120, 80);
 	std::vector<uint32> pixels = WindowPixels(window);
 	ASSERT_EQ(pixels.size(), size_t(120) * 80);
 	EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kWhite),
