@@ -50,9 +50,9 @@ class CompositorSession(WestonSession):
     # own, wayland-N.
     socket_name = None
 
-    def __init__(self, viewer, user=None):
+    def __init__(self, viewer, user=None, scale=1):
         self.size = WINDOW_SIZE
-        super().__init__(viewer, user=user, size=OUTPUT)
+        super().__init__(viewer, user=user, size=OUTPUT, scale=scale)
 
     def _start_compositor(self, user, width, height, scale):
         self.compositor_runtime = self._private_folder(
@@ -203,9 +203,12 @@ class KwinSession(CompositorSession):
         shutil.copyfile(shutil.which("kwin_wayland"), copy)
         os.chmod(copy, 0o755)
         environment = {"QT_QPA_PLATFORM": "", "KWIN_COMPOSE": "Q"}
+        # kwin 5.27 takes the scale from its command line; its output on the
+        # Xvfb is then the logical size at that scale.
+        scale = ["--scale", "%g" % self.scale] if self.scale != 1 else []
         return (["dbus-run-session", "--", copy, "--x11-display",
                  self.display, "--width", str(width), "--height", str(height),
-                 "--socket", self.socket_name], environment)
+                 "--socket", self.socket_name] + scale, environment)
 
 
 class SwaySession(CompositorSession):
@@ -218,6 +221,8 @@ class SwaySession(CompositorSession):
         configuration = os.path.join(self.folder, "sway.conf")
         with open(configuration, "w") as out:
             out.write(SWAY_CONFIGURATION)
+            if self.scale != 1:
+                out.write("output * scale %g\n" % self.scale)
         os.chmod(configuration, 0o644)
         return (["sway", "--config", configuration],
                 {"WLR_BACKENDS": "x11", "WLR_RENDERER": "pixman",

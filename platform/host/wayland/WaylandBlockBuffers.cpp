@@ -47,9 +47,13 @@ WaylandShmBuffer* WaylandBlockBuffers::Write(const FrameBuffer* frame,
 	                         [](const std::unique_ptr<DeviceBuffer>& b) {
 		                         return !b->buffer->IsHeld();
 	                         });
-	if (free == fBuffers.end()) {
-		if (fBuffers.size() >= kMostBuffers)
-			fBuffers.erase(fBuffers.begin());
+	if (free == fBuffers.end() && fBuffers.size() >= kMostBuffers) {
+		// The compositor is behind: the oldest buffer, which it has had
+		// longest, is written over rather than a new one sent, since each
+		// new one sends a file, and a compositor that reads none for a while
+		// ends the connection once too many wait.
+		free = fBuffers.begin();
+	} else if (free == fBuffers.end()) {
 		size_t length = static_cast<size_t>(width) * height * 4;
 		// A pool's size is a 32-bit number.
 		if (length > static_cast<size_t>(INT32_MAX))

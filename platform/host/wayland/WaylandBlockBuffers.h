@@ -2,9 +2,9 @@
 // shown from their own memory: those shown in blocks of device pixels,
 // those smaller than the window, and those in memory that the compositor
 // cannot map. The compositor may hold a buffer as long as it likes, so a
-// buffer that it holds is never written, and never waited for: another is
-// made, up to a few, and beyond them the oldest is let go of (the
-// compositor keeps what it holds of it).
+// buffer that it holds is not written, and never waited for: another is
+// made, up to a few; only a compositor that holds all of them has the
+// oldest written over (it may then show a part of the next frame early).
 #ifndef QUILVEX_PLATFORM_WAYLAND_BLOCK_BUFFERS_H
 #define QUILVEX_PLATFORM_WAYLAND_BLOCK_BUFFERS_H
 

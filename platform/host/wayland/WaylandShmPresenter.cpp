@@ -47,7 +47,8 @@ WaylandShmPresenter::WaylandShmPresenter(QWidget& window,
     : fWindow(window), fConnection(connection), fParent(nullptr),
       fSurface(nullptr), fSubsurface(nullptr), fViewport(nullptr),
       fBlockBuffers(std::make_unique<WaylandBlockBuffers>(connection.Shm())),
-      fNoticedScale(0), fShownFrame(nullptr), fShownSequence(0), fShownBlock(0)
+      fNoticedScale(0), fShowing(false), fShownFrame(nullptr),
+      fShownSequence(0), fShownBlock(0)
 {
 	// Connected after the connection's own dispatch, so that what it has
 	// dispatched is seen here.
@@ -77,11 +78,12 @@ void WaylandShmPresenter::Show(const FrameBuffer* frame, int32 block,
 	fConnection.DispatchEvents();
 	QSize deviceSize(deviceWidth, deviceHeight);
 	// Shown again as it is, as when Qt paints the window once more.
-	if (frame != nullptr && frame == fShownFrame &&
-	    frame->sequence == fShownSequence && block == fShownBlock &&
-	    deviceSize == fDeviceSize && fWindow.size() == fLogicalSize)
+	if (fShowing && frame == fShownFrame &&
+	    (frame == nullptr || frame->sequence == fShownSequence) &&
+	    block == fShownBlock && deviceSize == fDeviceSize &&
+	    fWindow.size() == fLogicalSize)
 		return;
-	fShownFrame = nullptr;
+	fShowing = false;
 	WaylandShmBuffer* buffer =
 	    _BufferFor(frame, block, deviceWidth, deviceHeight);
 	if (buffer == nullptr) {
@@ -91,6 +93,7 @@ void WaylandShmPresenter::Show(const FrameBuffer* frame, int32 block,
 	}
 	_Fit(deviceSize);
 	_Attach(buffer);
+	fShowing = true;
 	fShownFrame = frame;
 	fShownSequence = frame != nullptr ? frame->sequence : 0;
 	fShownBlock = block;
@@ -175,7 +178,7 @@ void WaylandShmPresenter::_DestroySurface()
 	fSubsurface = nullptr;
 	fSurface = nullptr;
 	fParent = nullptr;
-	fShownFrame = nullptr;
+	fShowing = false;
 }
 
 void WaylandShmPresenter::_Fit(QSize deviceSize)

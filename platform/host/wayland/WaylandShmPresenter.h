@@ -85,8 +85,9 @@ private:
 	QSize fDeviceSize;
 	double fNoticedScale;
 	QMetaObject::Connection fEventsDispatched;
-	// The frame that the sub-surface shows, by its memory, its number and
-	// its blocks; null when it shows nothing.
+	// Whether the sub-surface shows a frame, or white for a null one, and
+	// which, by its memory, its number and its blocks.
+	bool fShowing;
 	const FrameBuffer* fShownFrame;
 	int64 fShownSequence;
 	int32 fShownBlock;
