@@ -138,7 +138,7 @@ class CompositorSession(WestonSession):
         # A compositor may show a new window before it has placed it or
         # given it its size: the window is where two pictures in a row
         # find it.
-        found = find_window(self.screenshot())
+        found = find_window(self.screenshot(), self.scale)
         sighted, self._sighted = getattr(self, "_sighted", None), found
         if found is None or found != sighted:
             return None
@@ -245,11 +245,11 @@ def _listens(path):
         probe.close()
 
 
-def find_window(shot):
+def find_window(shot, scale=1):
     """The help screen's place and size on the screen, or None: its first
     row is white from one edge of the window to the other, with nothing
     white beside it or above it, its left column is white down to its last
-    row, and it shows the help text."""
+    row, and it shows the help text (at the display's scale)."""
     skip_to = 0
     for x, y in white_runs(shot, NARROWEST):
         if (y * shot.width + x) < skip_to:
@@ -272,6 +272,7 @@ def find_window(shot):
         # A window that is still being drawn, or given its size, is white
         # where its text will be: it is the window once it shows the text.
         if height >= LOWEST and is_help_screen(
-                shot.region(x, y, width, height), width, height) is None:
+                shot.region(x, y, width, height), width, height,
+                scale) is None:
             return x, y, width, height
     return None

@@ -41,9 +41,12 @@ def pattern(size, seed=1):
     return bytes(out)
 
 
-def is_help_screen(region, width, height):
+def is_help_screen(region, width, height, scale=1):
     """The help text's ink lies in its sixteen lines from x = 10 on, over
-    white; returns a reason when it does not, None when it does."""
+    white; returns a reason when it does not, None when it does. At a
+    display's scale the lines' places are the logical ones times the scale
+    (the text is drawn at the device's resolution)."""
+    pen = int(10 * scale)
     ink_rows = set()
     for y in range(height):
         row = region[y * width * 3:(y + 1) * width * 3]
@@ -53,13 +56,15 @@ def is_help_screen(region, width, height):
                 continue
             if max(r, g, b) >= 0xC0:
                 continue
-            if x < 10:
+            if x < pen:
                 return "ink left of the pen at %d,%d" % (x, y)
             ink_rows.add(y)
+    baselines = [round(b * scale) for b in HELP_BASELINES]
     for y in ink_rows:
-        if not any(b - 11 <= y <= b + 3 for b in HELP_BASELINES):
+        if not any(b - 11 * scale <= y <= b + 3 * scale for b in baselines):
             return "ink outside the lines at row %d" % y
-    for b in HELP_BASELINES:
-        if b < height and not ({b - 1, b - 2} & ink_rows):
+    for b in baselines:
+        if b < height and not (set(range(b - max(2, round(2 * scale)), b))
+                               & ink_rows):
             return "no line on baseline %d" % b
     return None
