@@ -5,11 +5,15 @@ the view's size, then Up keys typed into weston's window; the figures are
 weston's and the viewer's processor time (from /proc) between the screen
 standing still before the keys and after them, divided by the keys. Given
 several viewers, it runs them in turn, round after round, so that a change
-of the machine's load falls on each alike.
+of the machine's load falls on each alike. A viewer named floor:PROGRAM is
+the floor client (weston_floor_client of the build), a toplevel of the
+view's size declared opaque that commits one whole frame written anew per
+key.
 
 usage: weston_cpu_per_key.py WIDTHxHEIGHT ROUNDS VIEWER [VIEWER...]"""
 
 import os
+import subprocess
 import sys
 import tempfile
 
@@ -47,7 +51,32 @@ def move_to_corner(session, window):
     return find_help_screen(session.screenshot())
 
 
+def timed_keys(session, client):
+    """Weston's and the client's processor time per key, in ms."""
+    session.wait_for_still_screen("the client's first picture")
+    weston_before = processor_seconds(session.compositor.pid)
+    client_before = processor_seconds(client)
+    session.x("xdotool", "key", "--delay", "10", *(["Up"] * KEYS))
+    session.wait_for_still_screen("the last key's picture")
+    weston = processor_seconds(session.compositor.pid) - weston_before
+    shown = processor_seconds(client) - client_before
+    return weston * 1000 / KEYS, shown * 1000 / KEYS
+
+
+def floor_run(program, width, height):
+    session = WestonSession(program, size=(width + 200, height + 200))
+    try:
+        session.process = subprocess.Popen(
+            [program, str(width), str(height)], env=session.environment,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return timed_keys(session, session.process.pid)
+    finally:
+        session.close()
+
+
 def one_run(viewer, width, height, path):
+    if viewer.startswith("floor:"):
+        return floor_run(viewer[len("floor:"):], width, height)
     # Room for the view and the window's frame.
     session = WestonSession(viewer, size=(width + 200, height + 200))
     try:
@@ -55,16 +84,8 @@ def one_run(viewer, width, height, path):
         session.window = window
         session.open_file(path)
         session.resize(window, width, height)
-        session.wait_for_still_screen("the resized view")
         # The runner ends by becoming the viewer.
-        viewer = session.process.pid
-        weston_before = processor_seconds(session.compositor.pid)
-        viewer_before = processor_seconds(viewer)
-        session.x("xdotool", "key", "--delay", "10", *(["Up"] * KEYS))
-        session.wait_for_still_screen("the last key's picture")
-        weston = processor_seconds(session.compositor.pid) - weston_before
-        viewer = processor_seconds(viewer) - viewer_before
-        return weston * 1000 / KEYS, viewer * 1000 / KEYS
+        return timed_keys(session, session.process.pid)
     finally:
         session.close()
 
