@@ -73,14 +73,17 @@ int main(int argc, char** argv)
 	bool changed = false;
 	presenter->displayScaleChanged = [&] { changed = true; };
 	// The sub-surface is made at the first Show(); the compositor tells its
-	// scale once it is shown on an output.
+	// scale once it is shown on an output, and the host's thread takes the
+	// news in as its event loop wakes, with no further Show().
+	bool shown = false;
 	while (presenter->DisplayScale() <= 0) {
 		if (std::chrono::steady_clock::now() > deadline)
 			return Fail("the compositor told no scale");
-		if (window.windowHandle() != nullptr &&
+		if (!shown && window.windowHandle() != nullptr &&
 		    window.windowHandle()->isExposed()) {
 			presenter->Show(nullptr, 1, window.width(), window.height());
 			presenter->Flush();
+			shown = true;
 		}
 		QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 	}
