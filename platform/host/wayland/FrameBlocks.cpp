@@ -11,10 +11,28 @@ namespace quilvex_platform {
 
 namespace {
 
+// The block's width known when compiled, for the common blocks, lets the
+// compiler write each pixel's words in one store.
+template <int32 kBlock>
+void WidenRowBy(const uint32* source, int32 pixels, uint32* target)
+{
+	for (int32 x = 0; x < pixels; x++) {
+		for (int32 word = 0; word < kBlock; word++)
+			target[x * kBlock + word] = source[x];
+	}
+}
+
 void WidenRow(const uint32* source, int32 pixels, int32 block, uint32* target)
 {
-	if (block == 1) {
+	switch (block) {
+	case 1:
 		std::memcpy(target, source, static_cast<size_t>(pixels) * 4);
+		return;
+	case 2:
+		WidenRowBy<2>(source, pixels, target);
+		return;
+	case 3:
+		WidenRowBy<3>(source, pixels, target);
 		return;
 	}
 	for (int32 x = 0; x < pixels; x++) {
