@@ -10,6 +10,7 @@ each in its own way).
 A compositor that does not start fails the session. Every wait polls for
 a condition until a deadline."""
 
+import json
 import os
 import shutil
 import signal
@@ -202,13 +203,36 @@ class KwinSession(CompositorSession):
         copy = os.path.join(self.folder, "kwin_wayland")
         shutil.copyfile(shutil.which("kwin_wayland"), copy)
         os.chmod(copy, 0o755)
-        environment = {"QT_QPA_PLATFORM": "", "KWIN_COMPOSE": "Q"}
+        environment = {"QT_QPA_PLATFORM": "", "KWIN_COMPOSE": "Q",
+                       "XDG_CONFIG_HOME": self._kwin_configuration(width,
+                                                                   height)}
         # kwin 5.27 takes the scale from its command line; its output on the
-        # Xvfb is then the logical size at that scale.
+        # Xvfb is then the logical size at that scale. kwin 6 ignores it on
+        # its X11 backend and takes the output's configuration instead.
         scale = ["--scale", "%g" % self.scale] if self.scale != 1 else []
         return (["dbus-run-session", "--", copy, "--x11-display",
                  self.display, "--width", str(width), "--height", str(height),
                  "--socket", self.socket_name] + scale, environment)
+
+
+    def _kwin_configuration(self, width, height):
+        """A configuration folder of kwin's own, which names the scale of
+        its X11 backend's output (connector X11-0), whose mode is the
+        output's logical size times the scale."""
+        folder = os.path.join(self.folder, "kwin-configuration")
+        os.makedirs(folder, exist_ok=True)
+        output = {"connectorName": "X11-0", "scale": self.scale,
+                  "transform": "Normal",
+                  "mode": {"width": round(width * self.scale),
+                           "height": round(height * self.scale),
+                           "refreshRate": 60000}}
+        setup = {"lidClosed": False,
+                 "outputs": [{"enabled": True, "outputIndex": 0,
+                              "position": {"x": 0, "y": 0}, "priority": 0}]}
+        with open(os.path.join(folder, "kwinoutputconfig.json"), "w") as out:
+            json.dump([{"name": "outputs", "data": [output]},
+                       {"name": "setups", "data": [setup]}], out)
+        return folder
 
 
 class SwaySession(CompositorSession):
