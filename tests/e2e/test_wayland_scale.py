@@ -56,6 +56,32 @@ def shows(shot, rows):
             return True
 
 
+def where_it_breaks(shot, rows):
+    """Where the screen first differs from the rows, read from the place
+    where their first two pixels are."""
+    found = shot.pixels.find(rows[0][:6])
+    while found >= 0 and found % 3 != 0:
+        found = shot.pixels.find(rows[0][:6], found + 1)
+    if found < 0:
+        return "the pattern's first pixels are nowhere"
+    x, y = (found // 3) % shot.width, (found // 3) // shot.width
+    width = len(rows[0]) // 3
+    for row, expected in enumerate(rows):
+        if y + row >= shot.height:
+            return "the screen ends at row %d" % row
+        shown = shot.region(x, y + row, width, 1)
+        if shown != expected:
+            column = next(i for i in range(width)
+                          if shown[i * 3:i * 3 + 3] !=
+                          expected[i * 3:i * 3 + 3])
+            return ("at %d,%d the first difference is row %d, column %d "
+                    "(%s, not %s)" % (x, y, row, column,
+                                      tuple(shown[column * 3:column * 3 + 3]),
+                                      tuple(expected[column * 3:
+                                                     column * 3 + 3])))
+    return "the whole pattern is there"
+
+
 def read_line(process, deadline):
     line = b""
     while not line.endswith(b"\n"):
@@ -97,8 +123,12 @@ def check(session, probe, scale):
                                     for side in logical):
             raise Failure("a device size of %dx%d" % (width, height))
         rows = expected_rows(block, width, height)
-        session.wait_for_picture(lambda shot: shows(shot, rows),
-                                 "the pattern in blocks of %d" % block)
+        try:
+            session.wait_for_picture(lambda shot: shows(shot, rows),
+                                     "the pattern in blocks of %d" % block)
+        except Failure as failure:
+            raise Failure("%s; %s" % (failure, where_it_breaks(
+                session.screenshot(), rows)))
     finally:
         process.stdin.close()
         try:
