@@ -2,6 +2,7 @@
 #include "BenchmarkSamples.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,15 +23,27 @@ BenchmarkOptions ParseBenchmarkOptions(int argc, char** argv)
 			options.repetitions = std::max(1, atoi(count));
 		else if (const char* label = value("--label="))
 			options.label = label;
+		else if (const char* scale = value("--scale="))
+			options.scale = atof(scale);
 		else {
 			fprintf(stderr,
 			        "usage: %s [--samples=<path>] [--repetitions=<n>] "
-			        "[--label=<name>]\n",
+			        "[--label=<name>] [--scale=<s>]\n",
 			        argv[0]);
 			exit(2);
 		}
 	}
 	return options;
+}
+
+int32 LogicalPixels(const BenchmarkOptions& options, int32 devicePixels)
+{
+	return static_cast<int32>(std::lround(devicePixels / options.scale));
+}
+
+int32 DevicePixels(const BenchmarkOptions& options, int32 logicalPixels)
+{
+	return static_cast<int32>(std::lround(logicalPixels * options.scale));
 }
 
 void BenchmarkSamples::Add(const std::string& name, double value,

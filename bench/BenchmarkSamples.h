@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <SupportDefs.h>
+
 struct BenchmarkOptions
 {
 	// Where the samples go; standard output when empty.
@@ -16,11 +18,19 @@ struct BenchmarkOptions
 	int repetitions = 100;
 	// Names the host platform in the figures' names.
 	std::string label = "offscreen";
+	// The display's scale in the run, which the runner sets for the host:
+	// the benchmarks ask for their windows' sizes in device pixels.
+	double scale = 1;
 };
 
-// --samples=<path>, --repetitions=<n>, --label=<name>; exits on anything
-// else.
+// --samples=<path>, --repetitions=<n>, --label=<name>, --scale=<s>; exits
+// on anything else.
 BenchmarkOptions ParseBenchmarkOptions(int argc, char** argv);
+
+// The logical pixels that make about the device pixels at the run's scale,
+// and the device pixels that they make.
+int32 LogicalPixels(const BenchmarkOptions& options, int32 devicePixels);
+int32 DevicePixels(const BenchmarkOptions& options, int32 logicalPixels);
 
 class BenchmarkSamples
 {

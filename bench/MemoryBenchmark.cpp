@@ -82,7 +82,9 @@ int main(int argc, char** argv)
 		Resize(session, kResizes);
 		session.Resize(first.width, first.height);
 		double afterResizes = ResidentMebibytes();
-		session.Resize(kLargeWidth, kLargeHeight);
+		// In device pixels, at whatever scale the run has.
+		session.Resize(LogicalPixels(options, kLargeWidth),
+		               LogicalPixels(options, kLargeHeight));
 		Redraw(session, kFirstRedraws);
 		double atLargeView = ResidentMebibytes();
 

@@ -4,6 +4,8 @@
 // the window's thread, the decode, DrawBitmap's copy into the window's
 // frame, the hand-off to the host, the host's paint and its flush to the
 // native window. Beside it, in the same run, memcpy of one frame's bytes.
+// The view sizes are the display's device pixels, at whatever scale the run
+// has; each figure is named by them.
 #include <Window.h>
 #include <chrono>
 #include <cstdio>
@@ -54,11 +56,11 @@ const Stage kStages[] = {
 
 // Shows the whole view at the depth: every column of the view is a pixel of
 // the data row.
-void SetDepth(ViewerSession& session, int32 width, int32 depth)
+void SetDepth(ViewerSession& session, int32 depth)
 {
 	session.Key(std::to_string(depth).c_str());
 	session.Window()->Lock();
-	BitmapWidthGuess = width;
+	BitmapWidthGuess = session.Window()->Bounds().IntegerWidth() + 1;
 	FileOffset = 0;
 	session.Window()->Unlock();
 }
@@ -81,13 +83,16 @@ void Measure(ViewerSession& session, const BenchmarkOptions& options,
 {
 	PipelineLog log(session.Window());
 	for (const ViewSize& size : kViewSizes) {
-		session.Resize(size.width, size.height);
-		std::string sizeName =
-		    std::to_string(size.width) + "x" + std::to_string(size.height);
+		int32 width = LogicalPixels(options, size.width);
+		int32 height = LogicalPixels(options, size.height);
+		session.Resize(width, height);
+		std::string sizeName = std::to_string(DevicePixels(options, width)) +
+		                       "x" +
+		                       std::to_string(DevicePixels(options, height));
 		std::vector<uint32> from(size_t(size.width) * size.height, 0x7f7f7f7f);
 		std::vector<uint32> to(from.size(), 0);
 		for (int32 depth = 1; depth <= 4; depth++) {
-			SetDepth(session, size.width, depth);
+			SetDepth(session, depth);
 			std::string prefix = "pipeline/" + options.label + "/" + sizeName +
 			                     "/" + std::to_string(depth) + "bpp/";
 			for (int i = -kWarmUpKeys; i < options.repetitions; i++) {

@@ -9,6 +9,7 @@
 #include <Path.h>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "DataFileStream.h"
 #include "OpenFailureAlert.h"
@@ -40,10 +41,11 @@ void QuilvexView::MessageReceived(BMessage* message)
 		return;
 
 	CloseDataFileStream();
-	DataFile = OpenDataFileStream(path.Path());
+	std::string reason;
+	DataFile = OpenDataFileStream(path.Path(), &reason);
 	if (DataFile == nullptr) {
 		int error = errno;
-		ShowOpenFailureAlert(path.Path(), error);
+		ShowOpenFailureAlert(path.Path(), error, reason.c_str());
 		Invalidate();
 		return;
 	}

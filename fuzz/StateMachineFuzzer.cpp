@@ -84,7 +84,7 @@ std::string MakeFiles()
 	    {folder + "/short", Outcome::kOpens},
 	    {folder + "/image", Outcome::kOpens},
 	    {folder + "/link", Outcome::kOpens},
-	    {"/dev/zero", Outcome::kOpens},
+	    {"/dev/zero", Outcome::kFails},
 	    {folder + "/broken", Outcome::kDropped},
 	    {folder + "/directory", Outcome::kFails},
 	    {socketPath, Outcome::kFails},

@@ -5,15 +5,16 @@
 // A bitmap too large for the caches is written past them. The rows stop
 // where the file ends now, and a stream that cannot be placed at the offset
 // gives no rows at all: a disk refuses a seek past its end and would
-// otherwise read on from wherever the last draw stopped.
+// otherwise read on from wherever the last draw stopped. A read that fails
+// ends the picture at the first row whose own bytes cannot be read.
 #include "QuilvexView.h"
 
 #include <Bitmap.h>
+#include <FileOrDisk.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "DataFileEnd.h"
 #include "RowConversion.h"
 #include "StreamingStores.h"
 #include "ViewingParameters.h"
@@ -73,13 +74,30 @@ int32 DataRowsFromOffset(size_t rowBytes, int32 limit)
 {
 	if (!PlaceStreamAtOffset())
 		return 0;
-	int64 end = DataFileEnd(DataFile);
+	int64 end = file_or_disk_size(DataFile);
 	if (end < 0)
 		return limit;
 	if (end <= FileOffset)
 		return 0;
 	int64 rows = (end - FileOffset) / int64(rowBytes);
 	return rows < limit ? int32(rows) : limit;
+}
+
+// Reads the data row of this draw into the buffer. The stream reads a whole
+// buffer ahead, and a read that fails (a bad block of a failing disk, a file
+// system's I/O error) fails every row in it, also those before the bytes
+// that cannot be read: from then on each row is read alone, from its own
+// position, so that the rows end at the first one that cannot be read.
+bool ReadDataRow(uint8* buffer, size_t rowBytes, int32 row, bool* rowByRow)
+{
+	if (!*rowByRow) {
+		if (fread(buffer, rowBytes, 1, DataFile) == 1)
+			return true;
+		*rowByRow = true;
+	}
+	int64 position = int64(FileOffset) + int64(row) * int64(rowBytes);
+	return read_file_or_disk_at(DataFile, position, buffer, rowBytes) ==
+	       rowBytes;
 }
 
 void FillGrey(uint8* bytes, size_t length, bool streaming)
@@ -128,8 +146,9 @@ void QuilvexView::FillBitmapWithData(BBitmap* bitmap)
 	// top of the memory once a flipped decode has filled every row.
 	int32 top = 0;
 	int32 bottom = length - bytesPerRow;
+	bool rowByRow = false;
 	for (int32 row = 0; row < dataRows; row++) {
-		if (fread(rowBuffer, rowBytes, 1, DataFile) != 1)
+		if (!ReadDataRow(rowBuffer, rowBytes, row, &rowByRow))
 			break;
 		uint8* destination;
 		if (FlipUpsideDown) {

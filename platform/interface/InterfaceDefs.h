@@ -39,6 +39,7 @@ enum {
 	B_F10_KEY = 0x0b,
 	B_F11_KEY = 0x0c,
 	B_F12_KEY = 0x0d,
+	B_PRINT_KEY = 0x0e,
 	B_SCROLL_KEY = 0x0f,
 	B_PAUSE_KEY = 0x10,
 };

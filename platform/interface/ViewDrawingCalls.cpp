@@ -1,9 +1,13 @@
 // A view's drawing calls: they paint into the window's frame, clipped to the
-// view, in the view's coordinates.
+// view, in the view's coordinates. Text keeps its size in logical pixels on a
+// scaled display: DrawString scales the text and the pen's place by the
+// window's text scale, so that lines of text lie as they would at 1x.
 #include <View.h>
 
 #include <Bitmap.h>
 #include <Window.h>
+
+#include <cmath>
 
 #include "BitmapLoan.h"
 #include "FramePainting.h"
@@ -85,13 +89,16 @@ void BView::DrawString(const char* string, const escapement_delta* delta)
 	}
 	if (frame == nullptr || string == nullptr || string[0] == '\0')
 		return;
+	float scale = WindowState::Of(Window())->textScale;
 	PixelRect clip = ViewClip(*fViewState);
-	BPoint origin(fViewState->pen.x + fViewState->frame.left,
-	              fViewState->pen.y + fViewState->frame.top);
+	// On whole pixels, where the text's hinting expects its baseline.
+	BPoint origin(
+	    std::round(fViewState->pen.x * scale) + fViewState->frame.left,
+	    std::round(fViewState->pen.y * scale) + fViewState->frame.top);
 	float advance = quilvex_platform::HostDrawText(
 	    *frame, BRect(clip.left, clip.top, clip.right, clip.bottom), origin,
-	    fViewState->highColor, string);
-	fViewState->pen.x += advance;
+	    scale, fViewState->highColor, string);
+	fViewState->pen.x += advance / scale;
 }
 
 void BView::DrawBitmap(const BBitmap* bitmap)

@@ -2,6 +2,7 @@
 // starts its thread; its native window lives in the host.
 #include <Window.h>
 
+#include <Application.h>
 #include <Message.h>
 #include <View.h>
 
@@ -14,9 +15,11 @@
 #include "ProgrammingError.h"
 #include "ViewState.h"
 #include "WindowRegistry.h"
+#include "WindowShortcuts.h"
 #include "WindowState.h"
 
 using quilvex_platform::ProgrammingError;
+using quilvex_platform::WindowShortcut;
 using quilvex_platform::WindowState;
 
 BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
@@ -118,8 +121,7 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		WindowState* state = fWindowState;
 		switch (message->what) {
 		case B_KEY_DOWN:
-			quilvex_platform::DeliverKeyDown(state->focus, *state->core,
-			                                 *message);
+			_TakeKey(*message);
 			return;
 		case B_MOUSE_DOWN:
 			quilvex_platform::DeliverMouseDown(state->children, *message);
@@ -133,6 +135,29 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		}
 	}
 	BLooper::DispatchMessage(message, handler);
+}
+
+void BWindow::_TakeKey(const BMessage& message)
+{
+	// The window's shortcuts come before the focus view.
+	WindowState* state = fWindowState;
+	switch (quilvex_platform::ShortcutOf(message)) {
+	case WindowShortcut::kNone:
+		quilvex_platform::DeliverKeyDown(state->focus, *state->core, message);
+		return;
+	case WindowShortcut::kCloseWindow:
+		// As the close box asks.
+		PostMessage(B_QUIT_REQUESTED);
+		return;
+	case WindowShortcut::kQuitApplication:
+		be_app_messenger.SendMessage(B_QUIT_REQUESTED);
+		return;
+	case WindowShortcut::kScreenDump:
+		quilvex_platform::HostWriteScreenDump(state->core->id);
+		return;
+	case WindowShortcut::kNothing:
+		return;
+	}
 }
 
 void BWindow::FrameResized(float, float) {}

@@ -45,6 +45,9 @@ private:
 	friend class BView;
 	friend struct quilvex_platform::WindowState;
 
+	// A key goes to the window's shortcuts, or else to the focus view.
+	void _TakeKey(const BMessage& message);
+
 	quilvex_platform::WindowState* fWindowState;
 };
 

@@ -1,9 +1,11 @@
 // An entry's status as stat or lstat gives it, or the lack of an answer from
-// a file system that is slow to give one.
+// a file system that is slow to give one, and the question itself.
 #ifndef QUILVEX_PLATFORM_ENTRY_STATUS_H
 #define QUILVEX_PLATFORM_ENTRY_STATUS_H
 
 #include <sys/stat.h>
+
+#include <string>
 
 namespace quilvex_platform {
 
@@ -18,6 +20,10 @@ struct EntryStatus
 	int error = 0;
 	struct stat status = {};
 };
+
+// Asks the file system at once, and waits for its answer as long as it takes:
+// only for threads that may wait.
+EntryStatus StatusNow(const std::string& path, StatusFollows follows);
 
 } // namespace quilvex_platform
 

@@ -12,6 +12,8 @@
 #include <Rect.h>
 #include <SupportDefs.h>
 
+class BMessage;
+
 namespace quilvex_platform {
 
 struct AlertRequest;
@@ -60,6 +62,9 @@ void HostDestroyWindow(int64 id);
 // The window's newest frame waits in its exchange.
 void HostFrameFinished(int64 id);
 
+// Writes the screen dump, for the window that took Print Screen.
+void HostWriteScreenDump(int64 id);
+
 void HostShowAlert(std::shared_ptr<AlertRequest> request);
 
 void HostShowFilePanel(std::shared_ptr<FilePanelCore> panel);
@@ -71,15 +76,23 @@ void HostDestroyFilePanel(std::shared_ptr<FilePanelCore> panel);
 // read it where it is; null when it cannot be had.
 std::unique_ptr<FrameMemory> HostMakeFrameMemory(size_t length);
 
-// The window's thread: draws the text with its baseline's left end at
-// (x, y), clipped to the rectangle of pixels (inclusive edges), and returns
-// the text's advance.
-float HostDrawText(FrameBuffer& frame, BRect clip, BPoint origin,
+// The window's thread: draws the text, scale times its size at 1x, with its
+// baseline's left end at (x, y), clipped to the rectangle of pixels
+// (inclusive edges), and returns the text's advance in the frame's pixels.
+float HostDrawText(FrameBuffer& frame, BRect clip, BPoint origin, float scale,
                    rgb_color color, const char* text);
 
 // Offered by the kits: dispatches the application's next waiting message
 // and tells whether more are waiting.
 bool DispatchNextApplicationMessage();
+
+// Offered by the kits, in any thread, for a window whose thread may no longer
+// answer: whether a key's B_KEY_DOWN message asks, by the window's
+// shortcuts, to close the window or to quit the application; and whether
+// the window's queue holds such a key, or a B_QUIT_REQUESTED, that the
+// window has not taken yet.
+bool KeyAsksToQuit(const BMessage& keyDown);
+bool HoldsRequestToQuit(const WindowCore& core);
 
 } // namespace quilvex_platform
 

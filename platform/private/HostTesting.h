@@ -36,6 +36,7 @@ public:
 	                     bool autoRepeat) = 0;
 	virtual bool SendMouseDown(int64 window, BPoint where, uint32 buttons) = 0;
 	virtual bool Resize(int64 window, int32 width, int32 height) = 0;
+	virtual bool Move(int64 window, int32 x, int32 y) = 0;
 	virtual bool Close(int64 window) = 0;
 
 	// The alert shown last that still shows; null when none does.
@@ -58,6 +59,11 @@ public:
 	// the entry's folder.
 	virtual std::optional<bool>
 	FilePanelLists(const std::string& entryPath) const = 0;
+	// How many of the folder's entries the showing dialog's list shows;
+	// nothing until it holds so many entries of the folder and knows every
+	// listed entry's kind.
+	virtual std::optional<int32>
+	FilePanelShownEntries(const std::string& folder, int32 entries) const = 0;
 	virtual bool TryChangingFilesInFilePanel(const std::string& name) = 0;
 
 protected:

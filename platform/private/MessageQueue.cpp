@@ -75,6 +75,17 @@ bool MessageQueue::Holds(uint32 what) const
 	return false;
 }
 
+bool MessageQueue::Holds(
+    const std::function<bool(const BMessage&)>& matches) const
+{
+	std::lock_guard<std::mutex> guard(fMutex);
+	for (const QueuedMessage& queued : fMessages) {
+		if (matches(*queued.message))
+			return true;
+	}
+	return false;
+}
+
 std::vector<QueuedMessage> MessageQueue::TakeAll(uint32 what)
 {
 	std::lock_guard<std::mutex> guard(fMutex);

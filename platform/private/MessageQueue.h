@@ -40,6 +40,8 @@ public:
 	std::vector<QueuedMessage> TakeAll(uint32 what);
 	// Whether a message of the command waits, not yet taken by the looper.
 	bool Holds(uint32 what) const;
+	// Whether a waiting message matches.
+	bool Holds(const std::function<bool(const BMessage&)>& matches) const;
 	// Drops the waiting messages and refuses new ones.
 	void Close();
 	bool IsClosed() const;

@@ -56,4 +56,9 @@ EntryVerdict JudgeEntry(const std::string& path, const StatusQuestion& ask)
 	return Refused("This is neither a file nor a disk.");
 }
 
+std::string FolderRefusal()
+{
+	return Refused("This is a folder.").reason;
+}
+
 } // namespace quilvex_platform

@@ -39,6 +39,10 @@ using StatusQuestion =
 // refused.
 EntryVerdict JudgeEntry(const std::string& path, const StatusQuestion& ask);
 
+// What is said of a folder named where only a file or a disk will do: the
+// panel goes into a folder, but opening one as data is refused.
+std::string FolderRefusal();
+
 } // namespace quilvex_platform
 
 #endif // QUILVEX_PLATFORM_OFFERED_ENTRY_RULE_H

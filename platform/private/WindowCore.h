@@ -15,6 +15,11 @@
 
 namespace quilvex_platform {
 
+// The field of the host's B_WINDOW_RESIZED that gives the scale of the
+// window's text: view pixels per logical pixel, so that text keeps its size
+// on the screen whatever the display's scale.
+inline constexpr char kTextScaleField[] = "quilvex:text_scale";
+
 struct WindowCore
 {
 	// The window's looper token, which names its native window too.

@@ -87,10 +87,12 @@ void WindowState::Resize(const BMessage& message)
 	float height = contentArea.Height();
 	message.FindFloat("width", &width);
 	message.FindFloat("height", &height);
+	message.FindFloat(kTextScaleField, &textScale);
 	// Only the newest size counts; the ones queued behind it are merged.
 	for (QueuedMessage& later : core->looper->queue.TakeAll(B_WINDOW_RESIZED)) {
 		later.message->FindFloat("width", &width);
 		later.message->FindFloat("height", &height);
+		later.message->FindFloat(kTextScaleField, &textScale);
 	}
 
 	float dw = width - contentArea.Width();

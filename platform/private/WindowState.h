@@ -51,6 +51,9 @@ struct WindowState
 	std::shared_ptr<WindowCore> core;
 	// The content area in screen coordinates.
 	BRect contentArea;
+	// View pixels per logical pixel, by which DrawString scales its text and
+	// where it puts it: the host's last word on it.
+	float textScale = 1;
 	std::vector<BView*> children;
 	BView* focus = nullptr;
 	// The pixels being drawn, of the content area's size; between updates

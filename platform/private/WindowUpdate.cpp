@@ -186,7 +186,7 @@ void WindowUpdate::_ShowNoFrameNotice()
 	if (frame->pixels == nullptr)
 		return;
 	FillPixels(*frame, WholeFrame(*frame), FrameWord(kWindowWhite));
-	HostDrawText(*frame, BRect(0, 0, width - 1, height - 1), kNoticePen,
+	HostDrawText(*frame, BRect(0, 0, width - 1, height - 1), kNoticePen, 1,
 	             kNoticeInk, kNoFrameNotice);
 }
 

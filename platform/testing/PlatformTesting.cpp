@@ -365,6 +365,13 @@ void ResizeWindow(BWindow* window, int32 width, int32 height)
 	               });
 }
 
+void MoveWindow(BWindow* window, int32 x, int32 y)
+{
+	OnNativeWindow(window, "MoveWindow", [x, y](HostTesting& host, int64 id) {
+		return host.Move(id, x, y);
+	});
+}
+
 void CloseWindow(BWindow* window)
 {
 	OnNativeWindow(window, "CloseWindow",
@@ -478,6 +485,24 @@ bool FilePanelLists(const char* folder, const char* name)
 	    },
 	    "FilePanelLists");
 	return *listed;
+}
+
+int32 FilePanelShownEntries(const char* folder, int32 entries)
+{
+	std::string folderPath = folder;
+	std::optional<int32> shown;
+	PollUntil(
+	    [&] {
+		    shown = OnHost<std::optional<int32>>(
+		        [folderPath, entries] {
+			        return TheHostTesting().FilePanelShownEntries(folderPath,
+			                                                      entries);
+		        },
+		        "FilePanelShownEntries");
+		    return shown.has_value();
+	    },
+	    "FilePanelShownEntries");
+	return *shown;
 }
 
 void TryChangingFilesInFilePanel(const char* name)

@@ -66,11 +66,12 @@ Frame PresentedFrame(BWindow* window);
 bool IsShowing(BWindow* window);
 
 // A key as a person presses it: a single UTF-8 character ("v", "V", ".",
-// "é") or one of the key names Home, End, Insert, Delete, PageUp, PageDown,
-// Left, Right, Up, Down, Return, Escape, Tab, Backspace, F1 to F12, Print,
-// ScrollLock, Pause; modifiers are B_SHIFT_KEY, B_CONTROL_KEY and
-// B_COMMAND_KEY (the Alt key). Delivered through the host's key map to the
-// window that has the keyboard focus.
+// "é"; a Russian letter comes as the Russian layout gives it, from the key
+// that carries a Latin letter on a US keyboard) or one of the key names Home,
+// End, Insert, Delete, PageUp, PageDown, Left, Right, Up, Down, Return, Escape,
+// Tab, Backspace, F1 to F12, Print, ScrollLock, Pause; modifiers are
+// B_SHIFT_KEY, B_CONTROL_KEY and B_COMMAND_KEY (the Alt key). Delivered through
+// the host's key map to the window that has the keyboard focus.
 void SendKey(BWindow* window, const char* key, uint32 modifiers = 0,
              bool autoRepeat = false);
 // A mouse button pressed and released at a point of the window's content.
@@ -78,6 +79,9 @@ void SendMouseDown(BWindow* window, BPoint where,
                    uint32 buttons = B_PRIMARY_MOUSE_BUTTON);
 // Resizes the native window's content area, as dragging its corner does.
 void ResizeWindow(BWindow* window, int32 width, int32 height);
+// Moves the native window's content area to the point of the desktop, as
+// dragging its title bar does, onto another screen as well.
+void MoveWindow(BWindow* window, int32 x, int32 y);
 // The native window's close box.
 void CloseWindow(BWindow* window);
 
@@ -101,6 +105,9 @@ int32 FilePanelMessages();
 // Takes the showing dialog to the folder, waits until it has read the folder
 // and the entry, and tells whether its list shows the entry.
 bool FilePanelLists(const char* folder, const char* name);
+// Waits until the showing dialog holds all the entries of its folder (so
+// many) and knows their kinds, and gives how many its list shows.
+int32 FilePanelShownEntries(const char* folder, int32 entries);
 // Tries every way that Qt's dialog has to change the file system on the
 // entry of the showing dialog's folder: the delete, rename and new-folder
 // actions, the Delete key in the list, and the new-folder button.

@@ -23,12 +23,20 @@ using quilvex_testing::AlertRecord;
 const uint32 kGrey = 0x7f7f7f;
 const uint32 kWhite = 0xffffff;
 
-std::string OpenFailure(const std::string& path, int error)
+std::string OpenFailure(const std::string& path, int error,
+                        const std::string& reason)
 {
 	char hex[16];
 	snprintf(hex, sizeof(hex), "%X", error);
 	return "Unable to open " + path + ", error code $" + hex + "/" +
-	       std::to_string(error) + " (" + strerror(error) + ").";
+	       std::to_string(error) + " (" + reason + ").";
+}
+
+// A socket is never opened: its kind is refused.
+std::string SocketRefusal(const std::string& path)
+{
+	return OpenFailure(path, EPERM,
+	                   "This is a socket. Only files and disks can be opened.");
 }
 
 // The viewing parameters of a state, compared at once.
@@ -129,7 +137,7 @@ TEST_F(FileStatesTest, FailedOpenWithoutFileShowsTheAlertThenTheHelp)
 		viewer.SendRef(socketPath);
 		AlertRecord alert = quilvex_testing::WaitForAlert();
 		EXPECT_EQ(alert.title, "Error Message");
-		EXPECT_EQ(alert.text, OpenFailure(socketPath, ENXIO));
+		EXPECT_EQ(alert.text, SocketRefusal(socketPath));
 		EXPECT_EQ(alert.buttons, std::vector<std::string>{"OK"});
 		EXPECT_EQ(alert.type, B_STOP_ALERT);
 		EXPECT_EQ(alert.width, B_WIDTH_AS_USUAL);
@@ -237,7 +245,7 @@ TEST_F(FileStatesTest, LinksOpenTheirTargetAndBrokenOnesAreDropped)
 
 		viewer.SendRef(socketLink);
 		AlertRecord alert = quilvex_testing::WaitForAlert();
-		EXPECT_EQ(alert.text, OpenFailure(socketPath, ENXIO))
+		EXPECT_EQ(alert.text, SocketRefusal(socketPath))
 		    << "the message names the link's target";
 		quilvex_testing::PressAlertButton(0);
 	});
@@ -278,7 +286,9 @@ TEST_F(FileStatesTest, StrangeAndLongNamesAreShownAsTheyStand)
 
 		viewer.SendRef(strange);
 		AlertRecord alert = quilvex_testing::WaitForAlert();
-		EXPECT_EQ(alert.text, OpenFailure(strange, EISDIR));
+		EXPECT_EQ(alert.text, OpenFailure(strange, EISDIR,
+		                                  "This is a folder. Only files and "
+		                                  "disks can be opened."));
 		quilvex_testing::PressAlertButton(0);
 		quilvex_testing::WaitUntilIdle(viewer.Window());
 

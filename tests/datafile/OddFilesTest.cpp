@@ -1,32 +1,24 @@
-// The odd files that people hunting data open: huge sparse images, devices,
-// pipes, sockets and directories. None may hang the window or overflow.
+// The odd files that people hunting data point at: huge sparse images,
+// disks, devices, pipes, sockets and directories. Only files and disks are
+// opened, and none may hang the window or overflow.
 #include <gtest/gtest.h>
 
 #include <Window.h>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "SpecialFiles.h"
 #include "TemporaryFolder.h"
 #include "ViewerSession.h"
 #include "ViewingParameters.h"
 
 namespace {
-
-const uint32 kGrey = 0x7f7f7f;
-
-bool AllColour(const std::vector<uint32_t>& colours, uint32_t colour)
-{
-	for (uint32_t c : colours) {
-		if (c != colour)
-			return false;
-	}
-	return true;
-}
 
 // The window still answers: a key is handled and the view redrawn.
 void ExpectResponsive(ViewerSession& viewer)
@@ -76,19 +68,9 @@ TEST(OddFilesTest, SparseImageOffsetStopsAtTheLargestOffset)
 	});
 }
 
-TEST(OddFilesTest, DevicesShowWhatTheyRead)
+TEST(OddFilesTest, DisksOpenAsFilesDo)
 {
 	RunViewer([&](ViewerSession& viewer) {
-		viewer.Choose("/dev/zero");
-		quilvex_testing::Frame frame = viewer.Frame();
-		std::vector<uint8_t> zeros(size_t(frame.height) * 640 * 2, 0);
-		EXPECT_EQ(viewer.Colours(),
-		          ReferenceDecode(zeros, {}, frame.width, frame.height));
-
-		viewer.Choose("/dev/urandom");
-		EXPECT_FALSE(AllColour(viewer.Colours(), kGrey));
-		ExpectResponsive(viewer);
-
 		for (const char* disk : {"/dev/vda", "/dev/sda", "/dev/nvme0n1"}) {
 			// Only a disk that this test may read itself: elsewhere the open
 			// fails, which the alert tests cover.
@@ -106,47 +88,68 @@ TEST(OddFilesTest, DevicesShowWhatTheyRead)
 	});
 }
 
-TEST(OddFilesTest, PipeWithoutWriterNeverBlocksTheWindow)
+std::string Refusal(const std::string& path, int error, const char* sentence)
+{
+	char hex[16];
+	snprintf(hex, sizeof(hex), "%X", error);
+	return "Unable to open " + path + ", error code $" + hex + "/" +
+	       std::to_string(error) + " (" + sentence +
+	       " Only files and disks can be opened.).";
+}
+
+// Whatever is neither a file nor a disk is refused by its kind, without
+// being opened (an open can wait for a peer or have effects of its own),
+// and the window goes on as after any file that cannot be opened.
+TEST(OddFilesTest, OnlyFilesAndDisksAreOpened)
 {
 	TemporaryFolder folder;
 	std::string pipe = folder.File("pipe");
 	ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-	RunViewer([&](ViewerSession& viewer) {
-		viewer.Choose(pipe);
-		EXPECT_TRUE(viewer.State().fileOpen);
-		EXPECT_TRUE(AllColour(viewer.Colours(), kGrey));
-		ExpectResponsive(viewer);
-
-		// A writer that then sends a few rows, and never closes: the view
-		// still never waits for more.
-		int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-		ASSERT_GE(writer, 0);
-		std::vector<uint8_t> rows = PatternBytes(640 * 2 * 3, 32);
-		ASSERT_EQ(write(writer, rows.data(), rows.size()),
-		          ssize_t(rows.size()));
-		ExpectResponsive(viewer);
-		viewer.Key("Up");
-		ExpectResponsive(viewer);
-		close(writer);
-	});
-}
-
-TEST(OddFilesTest, DirectoryThroughALinkIsReported)
-{
-	TemporaryFolder folder;
+	std::string socket = MakeSocket(folder.File("socket"));
 	std::string directory = folder.File("folder");
 	std::filesystem::create_directory(directory);
-	std::string link = folder.File("folder-link");
-	std::filesystem::create_symlink(directory, link);
+	std::string folderLink = folder.File("folder-link");
+	std::filesystem::create_symlink(directory, folderLink);
+	std::string deviceLink = folder.File("zero-link");
+	std::filesystem::create_symlink("/dev/zero", deviceLink);
+
+	struct Case
+	{
+		const char* what;
+		std::string chosen;
+		// The path that the alert names: a link's target.
+		std::string named;
+		int error;
+		const char* sentence;
+	} cases[] = {
+	    {"a named pipe", pipe, pipe, EPERM, "This is a named pipe."},
+	    {"a socket", socket, socket, EPERM, "This is a socket."},
+	    {"a character device", "/dev/zero", "/dev/zero", EPERM,
+	     "This is a character device."},
+	    {"a character device that never ends", "/dev/urandom", "/dev/urandom",
+	     EPERM, "This is a character device."},
+	    {"a link to a character device", deviceLink, "/dev/zero", EPERM,
+	     "This is a character device."},
+	    {"a folder", directory, directory, EISDIR, "This is a folder."},
+	    {"a link to a folder", folderLink, directory, EISDIR,
+	     "This is a folder."},
+	};
 	RunViewer([&](ViewerSession& viewer) {
-		viewer.SendRef(link);
-		quilvex_testing::AlertRecord alert = quilvex_testing::WaitForAlert();
-		EXPECT_EQ(alert.text, "Unable to open " + directory +
-		                          ", error code $15/21 (Is a directory).");
-		quilvex_testing::PressAlertButton(0);
-		quilvex_testing::WaitUntilIdle(viewer.Window());
-		EXPECT_FALSE(viewer.State().fileOpen);
-		ExpectResponsive(viewer);
+		for (const Case& c : cases) {
+			viewer.SendRef(c.chosen);
+			quilvex_testing::AlertRecord alert =
+			    quilvex_testing::WaitForAlert();
+			EXPECT_EQ(alert.text, Refusal(c.named, c.error, c.sentence))
+			    << c.what;
+			quilvex_testing::PressAlertButton(0);
+			quilvex_testing::WaitUntilIdle(viewer.Window());
+			EXPECT_FALSE(viewer.State().fileOpen) << c.what;
+			ExpectResponsive(viewer);
+		}
+		// No reader ever had the pipe open: a writer that asks for one
+		// finds none.
+		EXPECT_LT(open(pipe.c_str(), O_WRONLY | O_NONBLOCK), 0);
+		EXPECT_EQ(errno, ENXIO);
 	});
 }
 

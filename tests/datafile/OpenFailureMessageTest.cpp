@@ -1,7 +1,8 @@
-// The alert's text: one error number in two forms, the system's text, and a
+// The alert's text: one error number in two forms, the reason, and a
 // message cut at the end of its buffer.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,10 +11,11 @@
 
 namespace {
 
-std::string Format(const char* path, int error)
+std::string Format(const char* path, int error, const char* reason = nullptr)
 {
 	char buffer[kOpenFailureMessageSize];
-	FormatOpenFailure(buffer, sizeof(buffer), path, error);
+	FormatOpenFailure(buffer, sizeof(buffer), path, error,
+	                  reason != nullptr ? reason : strerror(error));
 	return buffer;
 }
 
@@ -34,6 +36,15 @@ TEST(OpenFailureMessageTest, ShowsTheErrorNumberInHexAndDecimal)
 		EXPECT_EQ(Format("/a/b", c.error), c.expected);
 }
 
+TEST(OpenFailureMessageTest, ShowsTheReasonGiven)
+{
+	EXPECT_EQ(Format("/dev/zero", EPERM,
+	                 "This is a character device. Only files and disks can "
+	                 "be opened."),
+	          "Unable to open /dev/zero, error code $1/1 (This is a character "
+	          "device. Only files and disks can be opened.).");
+}
+
 TEST(OpenFailureMessageTest, FormatCharactersInThePathAreText)
 {
 	EXPECT_EQ(Format("/tmp/%s%n%x %d\n", 21),
@@ -46,7 +57,8 @@ TEST(OpenFailureMessageTest, LongMessageIsCutAtTheBufferEnd)
 	std::string path = "/" + std::string(2000, 'x');
 	// Room to see whether anything is written past the buffer's end.
 	std::vector<char> memory(kOpenFailureMessageSize + 64, '#');
-	FormatOpenFailure(memory.data(), kOpenFailureMessageSize, path.c_str(), 2);
+	FormatOpenFailure(memory.data(), kOpenFailureMessageSize, path.c_str(), 2,
+	                  strerror(2));
 	std::string message(memory.data());
 	EXPECT_EQ(message.size(), kOpenFailureMessageSize - 1);
 	EXPECT_EQ(message, ("Unable to open " + path).substr(0, 1103));

@@ -6,7 +6,7 @@ import shutil
 import tempfile
 
 from dialogs import open_file
-from picture import decode, pattern
+from picture import blocks_of, decode, pattern
 
 
 class UnreadableFile:
@@ -55,11 +55,14 @@ def show_file(session, path):
     return window
 
 
-def expect_picture(session, window, data, state, what):
+def expect_picture(session, window, data, state, what, block=1):
     """Waits until the window shows the file's decode with the parameters
-    (width, bytes per pixel, flip, offset); returns that picture."""
+    (width, bytes per pixel, flip, offset), each view pixel a block x block
+    square of the window's device pixels; returns that picture of the
+    view."""
     x, y, width, height = session.geometry(window)
-    expected = decode(data, width, height, *state)
+    expected = decode(data, width // block, height // block, *state)
     session.wait_for_picture(
-        lambda shot: shot.region(x, y, width, height) == expected, what)
+        lambda shot: blocks_of(shot.region(x, y, width, height), width,
+                               height, block) == expected, what)
     return expected

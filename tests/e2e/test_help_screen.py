@@ -4,25 +4,8 @@ the window is twice as large, and the help screen fills it scaled without
 smoothing: each frame pixel is a two-by-two block, and the blocks give the
 help screen exactly."""
 
-from picture import is_help_screen
+from picture import blocks_of, is_help_screen
 from xsession import Failure, XSession, WINDOW_ORIGIN, run_test
-
-
-def downscaled(region, width, height, scale):
-    """The frame under a picture scaled by scale, or None when a block is
-    not of one colour."""
-    rows = []
-    for y in range(0, height, scale):
-        row = bytearray()
-        for x in range(0, width, scale):
-            pixel = region[(y * width + x) * 3:(y * width + x) * 3 + 3]
-            for dy in range(scale):
-                start = ((y + dy) * width + x) * 3
-                if region[start:start + scale * 3] != pixel * scale:
-                    return None
-            row += pixel
-        rows.append(bytes(row))
-    return b"".join(rows)
 
 
 def shows_help_screen(viewer, scale):
@@ -38,8 +21,8 @@ def shows_help_screen(viewer, scale):
             raise Failure("window at %d,%d size %dx%d" % (x, y, width, height))
 
         def shows_help(shot):
-            frame = downscaled(shot.region(x, y, width, height), width,
-                               height, scale)
+            frame = blocks_of(shot.region(x, y, width, height), width,
+                              height, scale)
             return frame is not None and is_help_screen(
                 frame, width // scale, height // scale) is None
         session.wait_for_picture(shows_help,

@@ -17,9 +17,8 @@ import os
 import subprocess
 import sys
 
-from picture import decode, is_help_screen
+from picture import blocks_of, decode, is_help_screen
 from scenes import PatternFile
-from test_help_screen import downscaled
 from test_never_writes import (USER, WRITABLE_PLACES, files_written_since,
                                fingerprint, session_uid, viewed_files)
 from test_open_and_keys import STEPS
@@ -34,8 +33,8 @@ def shows(session, window, expected_frame, what):
     is the frame that check accepts."""
     def check(shot):
         x, y, width, height = session.geometry(window, shot)
-        frame = downscaled(shot.region(x, y, width, height), width, height,
-                           session.scale)
+        frame = blocks_of(shot.region(x, y, width, height), width, height,
+                          session.scale)
         return frame is not None and expected_frame(
             frame, width // session.scale, height // session.scale)
     session.wait_for_picture(check, what)

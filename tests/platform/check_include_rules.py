@@ -20,23 +20,31 @@ OUTSIDE_PARTS = [
      re.compile(r"^(Qt[A-Za-z]*/|Q[A-Za-z]+$|Qt$|q[a-z0-9_]+\.h$|qpa/)")),
     ("the display's own libraries", re.compile(r"^(xcb/|X11/|wayland-)")),
     ("GoogleTest", re.compile(r"^(gtest|gmock)/")),
+    # The system's own interfaces beside the standard library: Linux's and
+    # POSIX's headers.
+    ("the system's own headers",
+     re.compile(r"^(linux/|asm/|sys/|(fcntl|unistd|poll|pthread|dirent|dlfcn"
+                r"|spawn|termios)\.h$)")),
 ]
 
-# What each part may include besides the standard and system libraries.
-# A kit's header is what the program sees, so it names only other kits; the
-# kits' sources work through the private core, and only the host talks to
-# Qt and the display. The seam drives the host through the host-testing
+# What each part may include besides the standard library. A kit's header
+# is what the program sees, so it names only other kits; the kits' sources
+# work through the private core, and only the host talks to Qt and the
+# display. The program reaches the system only through the kits, so that it
+# would build on the real platform with the real kits. The seam drives the host through the host-testing
 # interface in private/, so it needs no Qt, no host header and no test
 # framework; the seam's Qt side (testing/qt/) implements that interface on
 # the host, and so sees the host and Qt, but not the display's libraries.
+SYSTEM = "the system's own headers"
 ALLOWED = {
-    "kit header": {"kit header"},
-    "kit source": {"kit header", "private"},
-    "private": {"kit header", "private"},
+    "kit header": {"kit header", SYSTEM},
+    "kit source": {"kit header", "private", SYSTEM},
+    "private": {"kit header", "private", SYSTEM},
     "host": {"kit header", "private", "host", "Qt",
-             "the display's own libraries"},
-    "testing": {"kit header", "private", "testing"},
-    "seam's Qt side": {"kit header", "private", "testing", "host", "Qt"},
+             "the display's own libraries", SYSTEM},
+    "testing": {"kit header", "private", "testing", SYSTEM},
+    "seam's Qt side": {"kit header", "private", "testing", "host", "Qt",
+                       SYSTEM},
     "program": {"kit header", "program"},
 }
 

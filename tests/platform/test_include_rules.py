@@ -13,10 +13,11 @@ import check_include_rules  # noqa: E402
 
 # One source in each part, with the includes that its part may make.
 SOUND_TREE = {
-    "platform/interface/View.h": ["<Rect.h>", "<vector>"],
+    "platform/interface/View.h": ["<Rect.h>", "<vector>", "<sys/types.h>"],
     "platform/support/Rect.h": [],
     "platform/interface/View.cpp": ["<View.h>", '"WindowState.h"',
-                                    '"Host.h"'],
+                                    '"Host.h"', "<linux/fs.h>",
+                                    "<unistd.h>"],
     "platform/private/WindowState.h": ["<Rect.h>", '"Host.h"'],
     "platform/private/Host.h": ["<View.h>"],
     "platform/private/HostTesting.h": ["<View.h>"],
@@ -40,7 +41,8 @@ SOUND_TREE = {
     "platform/interface/Window.h": ["<View.h>"],
     "image/ViewingParameters.h": ["<SupportDefs.h>"],
     "app/shell/QuilvexView.h": ["<View.h>"],
-    "commands/KeyDown.cpp": ['"QuilvexView.h"', '"ViewingParameters.h"'],
+    "commands/KeyDown.cpp": ['"QuilvexView.h"', '"ViewingParameters.h"',
+                             "<cstdio>", "<immintrin.h>"],
 }
 
 # A source, an include that its part may not make, and the part named.
@@ -72,6 +74,11 @@ FORBIDDEN = [
     ("commands/KeyDown.cpp", "<QImage>", "(Qt)"),
     ("app/shell/QuilvexView.h", '"PlatformTesting.h"', "(testing)"),
     ("image/ViewingParameters.h", '"Instrumentation.h"', "(private)"),
+    ("image/ViewingParameters.h", "<linux/fs.h>",
+     "(the system's own headers)"),
+    ("commands/KeyDown.cpp", "<sys/stat.h>", "(the system's own headers)"),
+    ("commands/KeyDown.cpp", "<fcntl.h>", "(the system's own headers)"),
+    ("app/shell/QuilvexView.h", "<unistd.h>", "(the system's own headers)"),
 ]
 
 

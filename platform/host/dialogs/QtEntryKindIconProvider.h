@@ -7,6 +7,9 @@
 #define QUILVEX_PLATFORM_QT_ENTRY_KIND_ICON_PROVIDER_H
 
 #include <QFileIconProvider>
+#include <QHash>
+
+#include <mutex>
 
 namespace quilvex_platform {
 
@@ -16,6 +19,15 @@ public:
 	using QFileIconProvider::icon;
 	QIcon icon(const QFileInfo& info) const override;
 	QString type(const QFileInfo& info) const override;
+
+private:
+	// The type of a file whose name ends in "." and the ending; "File" for
+	// a name without one.
+	QString _TypeOfEnding(const QString& ending) const;
+
+	// Asked from Qt's threads as well as the host's.
+	mutable std::mutex fTypesMutex;
+	mutable QHash<QString, QString> fTypes;
 };
 
 } // namespace quilvex_platform

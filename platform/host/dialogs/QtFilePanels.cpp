@@ -6,12 +6,18 @@
 #include "Host.h"
 #include "QtHost.h"
 #include "QtOpenDialog.h"
+#include "QtSilentEntries.h"
 
 namespace quilvex_platform {
 
 void HostShowFilePanel(std::shared_ptr<FilePanelCore> panel)
 {
-	QtHost::Post([panel] { QtHost::Instance()->Dialog(panel)->Present(); });
+	QtHost::Post([panel] {
+		// Before a dialog is made: its model begins at once to gather the
+		// folder that the dialog first shows.
+		InstallSilentEntries();
+		QtHost::Instance()->Dialog(panel)->Present();
+	});
 }
 
 void HostHideFilePanel(std::shared_ptr<FilePanelCore> panel)

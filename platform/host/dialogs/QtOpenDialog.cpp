@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QTreeView>
 
@@ -52,7 +53,8 @@ QtEntryKindIconProvider* EntryKindIconProvider()
 } // namespace
 
 QtOpenDialog::QtOpenDialog(std::shared_ptr<FilePanelCore> panel)
-    : fPanel(std::move(panel)), fClosing(false), fModel(nullptr)
+    : fPanel(std::move(panel)), fClosing(false), fModel(nullptr),
+      fFilter(nullptr)
 {
 	setOption(QFileDialog::DontUseNativeDialog);
 	// The viewer never writes: nothing in the dialog deletes, renames or
@@ -75,12 +77,20 @@ QtOpenDialog::QtOpenDialog(std::shared_ptr<FilePanelCore> panel)
 	// them reaches accept() and its answer; the list shows those offered.
 	setFilter(QDir::AllDirs | QDir::Files | QDir::System |
 	          QDir::NoDotAndDotDot);
-	setProxyModel(new QtOfferedEntriesFilter(this));
+	fFilter = new QtOfferedEntriesFilter(this);
+	setProxyModel(fFilter);
 	fModel = findChild<QFileSystemModel*>();
 	// The detail view's sizes are shown whole ("823 bytes", not "823…tes").
-	if (auto* details = findChild<QTreeView*>("treeView"))
+	// Every row is as high as the first: otherwise the views measure each
+	// row of a folder as it fills, which for 100,000 entries holds the
+	// host's thread for seconds.
+	if (auto* details = findChild<QTreeView*>("treeView")) {
 		details->header()->setSectionResizeMode(1,
 		                                        QHeaderView::ResizeToContents);
+		details->setUniformRowHeights(true);
+	}
+	if (auto* list = findChild<QListView*>("listView"))
+		list->setUniformItemSizes(true);
 	_Watch(false);
 	setDirectory(QDir::currentPath());
 	setWindowModality(Qt::ApplicationModal);
@@ -100,6 +110,7 @@ QtOpenDialog::QtOpenDialog(std::shared_ptr<FilePanelCore> panel)
 	connect(this, &QDialog::finished, this, [this](int) {
 		_HidePopups();
 		_Watch(false);
+		fFilter->EndJudging();
 		QtHost::Instance()->ReturnKeyboard();
 		fPanel->showing = false;
 		EndAskingWithDeadline();
@@ -121,6 +132,7 @@ void QtOpenDialog::Present()
 	fPanel->showing = true;
 	BeginAskingWithDeadline();
 	_Watch(true);
+	fFilter->BeginJudging();
 	QtHost::Instance()->AttachToOwner(this);
 	// Modal to the application, without a nested event loop.
 	show();
@@ -134,6 +146,11 @@ void QtOpenDialog::Close()
 	if (isVisible())
 		reject();
 	_HidePopups();
+}
+
+bool QtOpenDialog::IsListingSettled() const
+{
+	return fFilter->IsSettled();
 }
 
 bool QtOpenDialog::IsOnScreen() const

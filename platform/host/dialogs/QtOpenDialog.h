@@ -13,6 +13,7 @@ class QFileSystemModel;
 namespace quilvex_platform {
 
 struct FilePanelCore;
+class QtOfferedEntriesFilter;
 
 class QtOpenDialog : public QFileDialog
 {
@@ -25,6 +26,8 @@ public:
 	void Close();
 	// The dialog, or a path-completion list of it, is on screen.
 	bool IsOnScreen() const;
+	// Every listed entry's kind is known, and the list shows what it offers.
+	bool IsListingSettled() const;
 
 	void accept() override;
 
@@ -44,6 +47,7 @@ private:
 	std::shared_ptr<FilePanelCore> fPanel;
 	bool fClosing;
 	QFileSystemModel* fModel;
+	QtOfferedEntriesFilter* fFilter;
 };
 
 } // namespace quilvex_platform

@@ -1,7 +1,12 @@
 // The questions reach the file system through Qt's file engines: a handler
 // of ours sees every path that Qt is about to ask about, and gives Qt an
 // engine of its own only for an entry that stays silent. Paths of Qt's
-// resources, and questions from Qt's other threads, which may wait, pass by.
+// resources, and questions from Qt's other threads, which may wait, pass by,
+// but for the thread that gathers a listed folder's entries: there an entry
+// whose status cannot be had (a link that points nowhere, a loop of links)
+// is given that engine too. Qt keeps nothing of such an entry's status and
+// would ask the file system again, in the host's thread, each time the
+// dialog sorts or filters its list.
 #include "QtSilentEntries.h"
 
 #include <QCoreApplication>
@@ -10,8 +15,10 @@
 #include <QtCore/private/qabstractfileengine_p.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 
+#include "EntryStatus.h"
 #include "StatusWithDeadline.h"
 
 namespace quilvex_platform {
@@ -19,6 +26,9 @@ namespace quilvex_platform {
 namespace {
 
 std::atomic<int> sAskingDialogs{0};
+
+// The class of the thread in which Qt's file system model gathers.
+const char* const kGatherer = "QFileInfoGatherer";
 
 // An entry that Qt is told is not there: no flags, no contents.
 class SilentEntryEngine : public QAbstractFileEngine
@@ -66,17 +76,24 @@ class SilentEntriesHandler : public QAbstractFileEngineHandler
 public:
 	OwnedEngine create(const QString& path) const override
 	{
-		if (sAskingDialogs.load() == 0 || path.isEmpty() ||
-		    path.startsWith(QLatin1Char(':')))
+		if (path.isEmpty() || path.startsWith(QLatin1Char(':')))
 			return nullptr;
 		QCoreApplication* application = QCoreApplication::instance();
-		if (application == nullptr ||
-		    QThread::currentThread() != application->thread())
+		if (application == nullptr)
 			return nullptr;
-		EntryStatus status = StatusWithDeadline(
-		    QFile::encodeName(path).toStdString(), StatusFollows::kTarget);
-		if (status.answered)
-			return nullptr;
+		QThread* thread = QThread::currentThread();
+		std::string entry = QFile::encodeName(path).toStdString();
+		// Whether or not the dialog still shows: the model goes on with the
+		// folder that it was gathering.
+		if (std::strcmp(thread->metaObject()->className(), kGatherer) == 0) {
+			if (StatusNow(entry, StatusFollows::kTarget).error == 0)
+				return nullptr;
+		} else {
+			if (sAskingDialogs.load() == 0 || thread != application->thread())
+				return nullptr;
+			if (StatusWithDeadline(entry, StatusFollows::kTarget).answered)
+				return nullptr;
+		}
 		return OwnedEngine(new SilentEntryEngine(path));
 	}
 };
@@ -90,6 +107,11 @@ const SilentEntriesHandler& TheHandler()
 }
 
 } // namespace
+
+void InstallSilentEntries()
+{
+	TheHandler();
+}
 
 void BeginAskingWithDeadline()
 {

@@ -3,7 +3,6 @@
 // nothing but its own thread and the answer it will drop.
 #include "StatusWithDeadline.h"
 
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -42,17 +41,6 @@ WaitingQuestions& TheWaitingQuestions()
 	return *waiting;
 }
 
-EntryStatus Ask(const std::string& path, StatusFollows follows)
-{
-	EntryStatus answer;
-	answer.answered = true;
-	int result = follows == StatusFollows::kTarget
-	                 ? stat(path.c_str(), &answer.status)
-	                 : lstat(path.c_str(), &answer.status);
-	answer.error = result == 0 ? 0 : errno;
-	return answer;
-}
-
 } // namespace
 
 EntryStatus StatusWithDeadline(const std::string& path, StatusFollows follows)
@@ -68,7 +56,7 @@ EntryStatus StatusWithDeadline(const std::string& path, StatusFollows follows)
 	auto question = std::make_shared<Question>();
 	try {
 		std::thread([question, key, &waiting] {
-			EntryStatus answer = Ask(key.first, key.second);
+			EntryStatus answer = StatusNow(key.first, key.second);
 			{
 				std::lock_guard<std::mutex> guard(waiting.mutex);
 				waiting.entries.erase(key);
@@ -85,7 +73,7 @@ EntryStatus StatusWithDeadline(const std::string& path, StatusFollows follows)
 			std::lock_guard<std::mutex> guard(waiting.mutex);
 			waiting.entries.erase(key);
 		}
-		return Ask(path, follows);
+		return StatusNow(path, follows);
 	}
 	std::unique_lock<std::mutex> guard(question->mutex);
 	question->answered.wait_for(guard, kDeadline,

@@ -30,9 +30,6 @@ std::unique_ptr<FramePresenter> MakeFramePresenter(QWidget& window)
 {
 	if (OffscreenPresenter::Applies())
 		return std::make_unique<OffscreenPresenter>();
-	// A scaled display needs the frame scaled, which Qt does.
-	if (window.devicePixelRatioF() != 1)
-		return nullptr;
 	std::unique_ptr<FramePresenter> presenter = XShmPresenter::Make(window);
 	if (presenter != nullptr)
 		return presenter;

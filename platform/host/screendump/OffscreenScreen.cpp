@@ -4,10 +4,8 @@
 #include <QPainter>
 #include <QRect>
 
-#include "FrameBuffer.h"
 #include "QtHost.h"
 #include "QtWindow.h"
-#include "WindowCore.h"
 
 namespace quilvex_platform {
 
@@ -20,19 +18,10 @@ void LayShownFrames(QImage& screen, QPoint origin)
 	for (QtWindow* window : host->Windows()) {
 		if (!window->isVisible())
 			continue;
-		QPoint where = window->geometry().topLeft() - origin;
-		QRect inside(QPoint(), window->size());
-		window->Core().frames.Show([&](const FrameBuffer* shown) {
-			if (shown == nullptr || shown->pixels == nullptr)
-				return;
-			// The image wraps the frame, which stays presented meanwhile.
-			QImage frame(reinterpret_cast<const uchar*>(shown->pixels),
-			             shown->width, shown->height, shown->BytesPerRow(),
-			             QImage::Format_RGB32);
-			painter.drawImage(
-			    where, frame,
-			    QRect(QPoint(), frame.size()).intersected(inside));
-		});
+		// The screen's picture and the window's are both in device pixels.
+		QPoint where = (window->geometry().topLeft() - origin) *
+		               window->devicePixelRatioF();
+		painter.drawImage(where, window->Picture());
 	}
 }
 

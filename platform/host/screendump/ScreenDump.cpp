@@ -75,10 +75,8 @@ QImage GrabScreen(QWidget& keyWindow)
 	// keys a moment before Qt makes it active, and a slow viewer would find
 	// no window at all. Its frame, which may be a bitmap's memory whose
 	// fourth bytes are the program's, is painted as the display shows it,
-	// without them; a scaled window, whose frames Qt paints, in the
-	// display's pixels.
-	auto* window = dynamic_cast<QtWindow*>(&keyWindow);
-	if (window != nullptr && window->devicePixelRatioF() == 1.0)
+	// without them, in the display's pixels.
+	if (auto* window = dynamic_cast<QtWindow*>(&keyWindow))
 		return window->Picture();
 	return keyWindow.grab().toImage();
 }

@@ -5,6 +5,7 @@
 #include "Host.h"
 #include "QtHost.h"
 #include "QtWindow.h"
+#include "ScreenDump.h"
 #include "WindowCore.h"
 
 namespace quilvex_platform {
@@ -38,6 +39,14 @@ void HostHideWindow(int64 id)
 void HostDestroyWindow(int64 id)
 {
 	QtHost::Post([id] { QtHost::Instance()->DestroyWindow(id); });
+}
+
+void HostWriteScreenDump(int64 id)
+{
+	QtHost::Post([id] {
+		if (QtWindow* window = QtHost::Instance()->Window(id))
+			WriteScreenDump(*window);
+	});
 }
 
 void HostFrameFinished(int64 id)

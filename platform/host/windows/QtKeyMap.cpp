@@ -1,12 +1,18 @@
 // The key map. Special keys give the platform's one-byte codes whatever the
 // modifiers; Control with a letter gives its control byte, as the platform's
 // keymap does; other keys give the text that Qt made for them. The "key"
-// codes are the platform's, by the key's place on a US keyboard.
+// codes are the platform's, by the key's place on a US keyboard. Every key
+// is reported with its modifiers, Alt's too: which keys are shortcuts is
+// the kits' to say.
 #include "QtKeyMap.h"
+
+#include <QKeyEvent>
+#include <QtGui/private/qkeymapper_p.h>
 
 #include <InterfaceDefs.h>
 
 #include <map>
+#include <type_traits>
 
 namespace quilvex_platform {
 
@@ -34,6 +40,9 @@ const std::map<int, SpecialKey> kSpecialKeys = {
     {Qt::Key_F10, {B_FUNCTION_KEY, B_F10_KEY, B_F10_KEY}},
     {Qt::Key_F11, {B_FUNCTION_KEY, B_F11_KEY, B_F11_KEY}},
     {Qt::Key_F12, {B_FUNCTION_KEY, B_F12_KEY, B_F12_KEY}},
+    {Qt::Key_Print, {B_FUNCTION_KEY, B_PRINT_KEY, B_PRINT_KEY}},
+    // Alt with Print Screen, on X.
+    {Qt::Key_SysReq, {B_FUNCTION_KEY, B_PRINT_KEY, B_PRINT_KEY}},
     {Qt::Key_ScrollLock, {B_FUNCTION_KEY, B_SCROLL_KEY, B_SCROLL_KEY}},
     {Qt::Key_Pause, {B_FUNCTION_KEY, B_PAUSE_KEY, B_PAUSE_KEY}},
     {Qt::Key_Backspace, {B_BACKSPACE, 0x1e, 0x1e}},
@@ -143,6 +152,59 @@ int32 CharacterKeyCode(int qtKey, bool keypad)
 	return found != table.end() ? found->second : 0;
 }
 
+// The letters by their keys' native codes (XKB's, the kernel's codes + 8)
+// on a US keyboard.
+const std::map<quint32, char> kUsLetters = {
+    {24, 'q'}, {25, 'w'}, {26, 'e'}, {27, 'r'}, {28, 't'}, {29, 'y'}, {30, 'u'},
+    {31, 'i'}, {32, 'o'}, {33, 'p'}, {38, 'a'}, {39, 's'}, {40, 'd'}, {41, 'f'},
+    {42, 'g'}, {43, 'h'}, {44, 'j'}, {45, 'k'}, {46, 'l'}, {52, 'z'}, {53, 'x'},
+    {54, 'c'}, {55, 'v'}, {56, 'b'}, {57, 'n'}, {58, 'm'},
+};
+
+// A Qt key that is a Latin character: printable ASCII or Latin-1.
+bool IsLatin(int qtKey)
+{
+	return (qtKey >= 0x20 && qtKey < 0x7f) || (qtKey >= 0xa0 && qtKey <= 0xff);
+}
+
+int32 LowerCase(int qtKey)
+{
+	return static_cast<int32>(QChar(qtKey).toLower().unicode());
+}
+
+// Qt 6.4 gives the keys as numbers with the modifiers in them, later
+// releases as key combinations.
+template <typename Combination> int KeyOf(Combination combination)
+{
+	if constexpr (std::is_same_v<Combination, int>)
+		return combination & ~static_cast<int>(Qt::KeyboardModifierMask);
+	else
+		return static_cast<int>(combination.key());
+}
+
+// The key's character in the first Latin layout. Where the active layout is
+// Latin, that is the key's own. Otherwise the keyboard's layouts are asked,
+// in their order, as desktop toolkits do for shortcuts: Qt's key mapper
+// keeps the display's keymap, from the X server on X and from the
+// compositor's wl_keyboard on Wayland, and looks the key's native code up
+// in its other layouts with xkbcommon (the Latin key that it offers Qt's own
+// shortcuts). One call thus serves X and Wayland alike, from the keymap in
+// use now, with no second copy of it to keep in step. A keyboard with no
+// Latin layout at all (ru alone) gets the letter at the key's place on a US
+// keyboard.
+int32 LatinCharacter(QKeyEvent& event)
+{
+	if (IsLatin(event.key()))
+		return LowerCase(event.key());
+	for (auto combination : QKeyMapper::possibleKeys(&event)) {
+		int qtKey = KeyOf(combination);
+		if (IsLatin(qtKey))
+			return LowerCase(qtKey);
+	}
+	auto place = kUsLetters.find(event.nativeScanCode());
+	return place != kUsLetters.end() ? place->second : 0;
+}
+
 } // namespace
 
 uint32 PlatformModifiers(Qt::KeyboardModifiers qtModifiers)
@@ -159,43 +221,42 @@ uint32 PlatformModifiers(Qt::KeyboardModifiers qtModifiers)
 	return modifiers;
 }
 
-KeyAction TranslateKey(int qtKey, Qt::KeyboardModifiers qtModifiers,
-                       const QString& text, KeyStroke* stroke)
+bool TranslateKey(QKeyEvent& event, KeyStroke* stroke)
 {
-	if (qtKey == Qt::Key_Print || qtKey == Qt::Key_SysReq)
-		return KeyAction::kScreenDump;
+	int qtKey = event.key();
+	Qt::KeyboardModifiers qtModifiers = event.modifiers();
 	bool keypad = (qtModifiers & Qt::KeypadModifier) != 0;
 	stroke->modifiers = PlatformModifiers(qtModifiers);
-
-	if (qtModifiers & Qt::AltModifier) {
-		// Command shortcuts take the key away from the views, used or not.
-		if ((stroke->modifiers & ~B_COMMAND_KEY) == 0) {
-			if (qtKey == Qt::Key_W)
-				return KeyAction::kCloseWindow;
-			if (qtKey == Qt::Key_Q)
-				return KeyAction::kQuitApplication;
-		}
-		return KeyAction::kIgnore;
-	}
 
 	auto special = kSpecialKeys.find(qtKey);
 	if (special != kSpecialKeys.end()) {
 		stroke->bytes = std::string(1, special->second.byte);
 		stroke->key = keypad ? special->second.keypadKey : special->second.key;
-		return KeyAction::kKeyDown;
+		stroke->latin = special->second.byte;
+		return true;
 	}
 
 	stroke->key = CharacterKeyCode(qtKey, keypad);
+	stroke->latin = LatinCharacter(event);
 	if ((qtModifiers & Qt::ControlModifier) && qtKey >= Qt::Key_A &&
 	    qtKey <= Qt::Key_Z) {
 		stroke->bytes =
 		    std::string(1, static_cast<char>(qtKey - Qt::Key_A + 1));
-		return KeyAction::kKeyDown;
+		return true;
 	}
-	if (text.isEmpty())
-		return KeyAction::kIgnore;
-	stroke->bytes = text.toUtf8().toStdString();
-	return KeyAction::kKeyDown;
+	QString text = event.text();
+	if (!text.isEmpty()) {
+		stroke->bytes = text.toUtf8().toStdString();
+		return true;
+	}
+	// A display may give no text for a key with Alt, whose shortcuts the
+	// kits still look for: the key stands for its Latin character.
+	if ((qtModifiers & Qt::AltModifier) && stroke->latin > 0x20 &&
+	    stroke->latin < 0x7f) {
+		stroke->bytes = std::string(1, static_cast<char>(stroke->latin));
+		return true;
+	}
+	return false;
 }
 
 } // namespace quilvex_platform

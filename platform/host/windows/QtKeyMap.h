@@ -2,25 +2,15 @@
 #ifndef QUILVEX_PLATFORM_QT_KEY_MAP_H
 #define QUILVEX_PLATFORM_QT_KEY_MAP_H
 
-#include <QString>
 #include <Qt>
 
 #include <string>
 
 #include <SupportDefs.h>
 
-namespace quilvex_platform {
+class QKeyEvent;
 
-enum class KeyAction {
-	// Modifier keys alone, and keys that give no character.
-	kIgnore,
-	kKeyDown,
-	// Alt is the platform's Command key: Alt+W, Alt+Q.
-	kCloseWindow,
-	kQuitApplication,
-	// Print Screen belongs to the host.
-	kScreenDump,
-};
+namespace quilvex_platform {
 
 struct KeyStroke
 {
@@ -29,12 +19,17 @@ struct KeyStroke
 	// The platform's key code, 0 for a key that it has no code for.
 	int32 key = 0;
 	uint32 modifiers = 0;
+	// The key's meaning in the keyboard's first Latin layout, by which the
+	// kits match shortcuts: its character there, a letter in lower case; a
+	// special key's byte; 0 for a key that has none.
+	int32 latin = 0;
 };
 
 uint32 PlatformModifiers(Qt::KeyboardModifiers qtModifiers);
 
-KeyAction TranslateKey(int qtKey, Qt::KeyboardModifiers qtModifiers,
-                       const QString& text, KeyStroke* stroke);
+// False for a key that the platform reports to nobody: a modifier key
+// alone, or a key that gives no character.
+bool TranslateKey(QKeyEvent& event, KeyStroke* stroke);
 
 } // namespace quilvex_platform
 

@@ -1,12 +1,15 @@
 // Text for DrawString: Qt paints it into the window's frame from the
 // window's own thread, which Qt allows for images. The plain font stands in
-// for the platform's 10-point sans serif.
+// for the platform's 10-point sans serif; on a scaled display it is drawn at
+// the display's resolution, as large on the screen as at 1x.
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+
+#include <cmath>
 
 #include "FrameBuffer.h"
 #include "Host.h"
@@ -29,7 +32,7 @@ QFont PlainFont()
 
 } // namespace
 
-float HostDrawText(FrameBuffer& frame, BRect clip, BPoint origin,
+float HostDrawText(FrameBuffer& frame, BRect clip, BPoint origin, float scale,
                    rgb_color color, const char* text)
 {
 	// Fonts come from the platform integration of the Qt application.
@@ -40,8 +43,9 @@ float HostDrawText(FrameBuffer& frame, BRect clip, BPoint origin,
 	}
 	QImage image(reinterpret_cast<uchar*>(frame.pixels), frame.width,
 	             frame.height, frame.BytesPerRow(), QImage::Format_RGB32);
-	image.setDotsPerMeterX(kDotsPerMeter);
-	image.setDotsPerMeterY(kDotsPerMeter);
+	int dotsPerMeter = static_cast<int>(std::lround(kDotsPerMeter * scale));
+	image.setDotsPerMeterX(dotsPerMeter);
+	image.setDotsPerMeterY(dotsPerMeter);
 
 	QFont font = PlainFont();
 	QString string = QString::fromUtf8(text);

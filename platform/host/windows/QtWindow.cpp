@@ -1,9 +1,11 @@
-// The native window. It shows the shown frame as it stands, one frame pixel
-// to one logical pixel, and never asks the window to draw: exposing it only
-// shows the frame again. Where the display reads frames from their memory
-// the frame goes there as it is (on Wayland over Qt's painting, which only
-// exposing and resizing ask for); elsewhere Qt paints it, without
-// smoothing when the display scales.
+// The native window. It shows the shown frame as it stands, each frame pixel
+// a block of device pixels as wide as the whole part of the display's scale,
+// and never asks the window to draw: exposing it only shows the frame again.
+// The window is told its size in those blocks, and the scale for its text,
+// which is drawn at the display's resolution. Where the display reads frames
+// from their memory the frame goes there (on Wayland over Qt's painting,
+// which only exposing and resizing ask for); elsewhere Qt paints the blocks
+// in device pixels.
 #include "QtWindow.h"
 
 #include <QCloseEvent>
@@ -13,8 +15,10 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QWindow>
+#include <QtGui/private/qhighdpiscaling_p.h>
+#include <qpa/qplatformwindow.h>
 
-#include <Application.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
 
@@ -22,13 +26,13 @@
 #include <cmath>
 #include <malloc.h>
 
+#include "DisplayBlocks.h"
 #include "FrameBuffer.h"
 #include "FramePresenter.h"
 #include "Host.h"
 #include "Instrumentation.h"
 #include "QtHost.h"
 #include "QtKeyMap.h"
-#include "ScreenDump.h"
 #include "WindowCore.h"
 #include "WindowWhite.h"
 
@@ -66,7 +70,8 @@ QImage FrameImage(const FrameBuffer& frame)
 } // namespace
 
 QtWindow::QtWindow(std::shared_ptr<WindowCore> core, BRect frame)
-    : fCore(std::move(core)), fRepeatCount(0)
+    : fCore(std::move(core)), fScale(1), fBlock(1), fReportedTextScale(1),
+      fRepeatCount(0)
 {
 	setWindowTitle(QString::fromStdString(fCore->title));
 	// The frame covers every pixel, so Qt need not clear them first.
@@ -84,6 +89,9 @@ QtWindow::QtWindow(std::shared_ptr<WindowCore> core, BRect frame)
 	    fPresenter != nullptr && fPresenter->IgnoresFourthByte();
 	if (_PresenterAlone())
 		setAttribute(Qt::WA_PaintOnScreen);
+	if (fPresenter != nullptr)
+		fPresenter->displayScaleChanged = [this] { _FollowDisplay(); };
+	_FollowDisplay();
 }
 
 QtWindow::~QtWindow() = default;
@@ -102,7 +110,8 @@ void QtWindow::TakeFrame()
 			             _ShownSequence());
 			MarkPipeline(PipelineStage::kPaintStarted, fCore->id,
 			             _ShownSequence());
-			fPresenter->Show(shown, 1, width(), height());
+			fPresenter->Show(shown, fBlock, fDeviceSize.width(),
+			                 fDeviceSize.height());
 			MarkPipeline(PipelineStage::kPaintEnded, fCore->id,
 			             _ShownSequence());
 			painted = SizeOf(shown);
@@ -126,6 +135,15 @@ void QtWindow::TakeFrame()
 
 bool QtWindow::event(QEvent* event)
 {
+	bool newScale = event->type() == QEvent::ScreenChangeInternal;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+	newScale = newScale || event->type() == QEvent::DevicePixelRatioChange;
+#endif
+	if (newScale) {
+		bool handled = QWidget::event(event);
+		_FollowDisplay();
+		return handled;
+	}
 	if (event->type() != QEvent::UpdateRequest)
 		return QWidget::event(event);
 	bool handled = QWidget::event(event);
@@ -142,27 +160,40 @@ void QtWindow::paintEvent(QPaintEvent*)
 {
 	if (fPresenter != nullptr) {
 		fCore->frames.Show([&](const FrameBuffer* shown) {
-			fPresenter->Show(shown, 1, width(), height());
+			fPresenter->Show(shown, fBlock, fDeviceSize.width(),
+			                 fDeviceSize.height());
 		});
 		fPresenter->Flush();
 		if (_PresenterAlone())
 			return;
 	}
 	QPainter painter(this);
-	QRect shownRect;
-	// Painted under the exchange's lock: Qt copies the frame into its own
-	// image of the window, and the window may draw into it again after.
+	// Painted in device pixels: the blocks are laid one to one, and no
+	// filter of Qt's decides how a pixel looks.
+	painter.setWorldTransform(QTransform::fromScale(1 / devicePixelRatioF(),
+	                                                1 / devicePixelRatioF()));
+	// Painted under the exchange's lock: Qt copies the frame's blocks into
+	// its own image of the window, and the window may draw into the frame
+	// again after.
 	fCore->frames.Show([&](const FrameBuffer* shown) {
 		MarkPipeline(PipelineStage::kPaintStarted, fCore->id, _ShownSequence());
-		if (shown != nullptr && shown->pixels != nullptr) {
-			shownRect = QRect(QPoint(), SizeOf(shown));
-			painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-			painter.drawImage(shownRect, FrameImage(*shown));
+		if (fBlock > 1) {
+			painter.drawImage(QPoint(), _DevicePicture(shown));
+		} else {
+			// Single pixels need no picture of their own: the frame is
+			// painted from its memory.
+			QRect shownRect;
+			if (shown != nullptr && shown->pixels != nullptr) {
+				shownRect = QRect(QPoint(), SizeOf(shown));
+				painter.drawImage(QPoint(), FrameImage(*shown));
+			}
+			// While the window has not drawn its new size yet, the rest is
+			// plain.
+			QRegion rest =
+			    QRegion(QRect(QPoint(), fDeviceSize)) - QRegion(shownRect);
+			for (const QRect& part : rest)
+				painter.fillRect(part, kUnpaintedColor);
 		}
-		// While the window has not drawn its new size yet, the rest is plain.
-		QRegion rest = QRegion(rect()) - QRegion(shownRect);
-		for (const QRect& part : rest)
-			painter.fillRect(part, kUnpaintedColor);
 		fQtPaintedSize = SizeOf(shown);
 	});
 	painter.end();
@@ -171,14 +202,59 @@ void QtWindow::paintEvent(QPaintEvent*)
 
 QImage QtWindow::Picture() const
 {
-	QImage picture(size(), QImage::Format_RGB32);
-	picture.fill(kUnpaintedColor);
-	QPainter painter(&picture);
-	fCore->frames.Peek([&](const FrameBuffer* shown) {
-		if (shown != nullptr && shown->pixels != nullptr)
-			painter.drawImage(QPoint(), FrameImage(*shown));
-	});
+	QImage picture;
+	fCore->frames.Peek(
+	    [&](const FrameBuffer* shown) { picture = _DevicePicture(shown); });
 	return picture;
+}
+
+QImage QtWindow::_DevicePicture(const FrameBuffer* shown) const
+{
+	QImage picture(fDeviceSize, QImage::Format_RGB32);
+	picture.fill(kUnpaintedColor);
+	if (shown != nullptr && shown->pixels != nullptr && !picture.isNull()) {
+		WriteDeviceBlocks(*shown, fBlock,
+		                  reinterpret_cast<uint32*>(picture.bits()),
+		                  picture.width(), picture.height(),
+		                  static_cast<int32>(picture.bytesPerLine() / 4));
+	}
+	return picture;
+}
+
+void QtWindow::_FollowDisplay()
+{
+	double displayScale =
+	    fPresenter != nullptr ? fPresenter->DisplayScale() : 0;
+	fScale = displayScale != 0 ? displayScale : devicePixelRatioF();
+	fBlock = BlockForScale(fScale);
+	QPlatformWindow* platform =
+	    windowHandle() != nullptr ? windowHandle()->handle() : nullptr;
+	if (displayScale == 0 && platform != nullptr) {
+		// The native window's own size: the logical size that Qt derives
+		// from it is rounded, and would give a device pixel too many or too
+		// few. It is in the pixels of Qt's own scaling (the X server's),
+		// times what the platform adds (a Wayland compositor's buffer
+		// scale).
+		double platformScale = fScale / QHighDpiScaling::factor(windowHandle());
+		fDeviceSize = platform->geometry().size() * platformScale;
+	} else {
+		// As a compositor that gives the exact scale reckons a buffer's size.
+		fDeviceSize = QSize(static_cast<int>(std::lround(width() * fScale)),
+		                    static_cast<int>(std::lround(height() * fScale)));
+	}
+	QSize viewSize(std::max(1, fDeviceSize.width() / fBlock),
+	               std::max(1, fDeviceSize.height() / fBlock));
+	float textScale = static_cast<float>(fScale / fBlock);
+	if (viewSize == fReportedSize && textScale == fReportedTextScale)
+		return;
+	fReportedSize = viewSize;
+	fReportedTextScale = textScale;
+	BMessage message(B_WINDOW_RESIZED);
+	message.AddFloat("width", static_cast<float>(viewSize.width() - 1));
+	message.AddFloat("height", static_cast<float>(viewSize.height() - 1));
+	message.AddFloat(kTextScaleField, textScale);
+	fCore->messenger.SendMessage(&message);
+	update();
 }
 
 bool QtWindow::_PresenterAlone() const
@@ -191,15 +267,9 @@ int64 QtWindow::_ShownSequence() const
 	return fCore->frames.ShownSequence();
 }
 
-void QtWindow::resizeEvent(QResizeEvent* event)
+void QtWindow::resizeEvent(QResizeEvent*)
 {
-	if (event->size() == fReportedSize)
-		return;
-	fReportedSize = event->size();
-	BMessage message(B_WINDOW_RESIZED);
-	message.AddFloat("width", static_cast<float>(fReportedSize.width() - 1));
-	message.AddFloat("height", static_cast<float>(fReportedSize.height() - 1));
-	fCore->messenger.SendMessage(&message);
+	_FollowDisplay();
 }
 
 void QtWindow::closeEvent(QCloseEvent* event)
@@ -218,10 +288,15 @@ void QtWindow::NativeWindowDestroyed()
 void QtWindow::_AskToQuit()
 {
 	fCore->messenger.SendMessage(B_QUIT_REQUESTED);
+	_AwaitAnswerToQuit();
+}
+
+void QtWindow::_AwaitAnswerToQuit()
+{
 	std::shared_ptr<WindowCore> core = fCore;
 	QTimer::singleShot(kQuitAnswerTime, [core] {
 		QtHost* host = QtHost::Instance();
-		if (core->looper->queue.Holds(B_QUIT_REQUESTED) && host != nullptr &&
+		if (HoldsRequestToQuit(*core) && host != nullptr &&
 		    host->Windows().size() == 1)
 			EndForWindowThatDoesNotAnswer();
 	});
@@ -230,23 +305,8 @@ void QtWindow::_AskToQuit()
 void QtWindow::keyPressEvent(QKeyEvent* event)
 {
 	KeyStroke stroke;
-	switch (TranslateKey(event->key(), event->modifiers(), event->text(),
-	                     &stroke)) {
-	case KeyAction::kIgnore:
+	if (!TranslateKey(*event, &stroke))
 		return;
-	case KeyAction::kCloseWindow:
-		_AskToQuit();
-		return;
-	case KeyAction::kQuitApplication:
-		be_app_messenger.SendMessage(B_QUIT_REQUESTED);
-		return;
-	case KeyAction::kScreenDump:
-		if (!event->isAutoRepeat())
-			WriteScreenDump(*window());
-		return;
-	case KeyAction::kKeyDown:
-		break;
-	}
 
 	MarkPipeline(PipelineStage::kKeyDelivered, fCore->id, fCore->updateCount);
 	fRepeatCount = event->isAutoRepeat() ? fRepeatCount + 1 : 0;
@@ -254,14 +314,21 @@ void QtWindow::keyPressEvent(QKeyEvent* event)
 	message.AddString("bytes", stroke.bytes.c_str());
 	message.AddInt32("key", stroke.key);
 	message.AddInt32("modifiers", static_cast<int32>(stroke.modifiers));
+	message.AddInt32("raw_char", stroke.latin);
 	if (fRepeatCount > 0)
 		message.AddInt32("be:key_repeat", fRepeatCount);
 	fCore->messenger.SendMessage(&message);
+	// The window takes its shortcuts itself; one that asks it to quit is
+	// watched as the close box's request is, in case the window's thread no
+	// longer answers.
+	if (KeyAsksToQuit(message))
+		_AwaitAnswerToQuit();
 }
 
 void QtWindow::mousePressEvent(QMouseEvent* event)
 {
-	QPointF where = event->position();
+	// In view pixels, each a block of device pixels.
+	QPointF where = event->position() * (fScale / fBlock);
 	BMessage message(B_MOUSE_DOWN);
 	message.AddPoint("where", BPoint(static_cast<float>(where.x()),
 	                                 static_cast<float>(where.y())));

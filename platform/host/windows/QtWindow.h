@@ -12,6 +12,7 @@
 
 namespace quilvex_platform {
 
+struct FrameBuffer;
 class FramePresenter;
 struct WindowCore;
 
@@ -27,12 +28,13 @@ public:
 	// Another client destroyed the native window: the window is asked to
 	// quit, as by its close box, since nothing of it can be seen or reached.
 	void NativeWindowDestroyed();
-	// The window's content as Qt paints it where it paints the frame,
-	// whether or not the display reads the frame itself.
+	// The window's content in device pixels as Qt paints it where it paints
+	// the frame, whether or not the display reads the frame itself.
 	QImage Picture() const;
 
 protected:
-	// Marks when an update request has painted the frame and flushed it.
+	// Marks when an update request has painted the frame and flushed it,
+	// and follows the window to a screen of another scale.
 	bool event(QEvent* event) override;
 	void paintEvent(QPaintEvent* event) override;
 	// None where the display reads the frame itself: Qt paints nothing.
@@ -50,15 +52,33 @@ private:
 	// answers, and the program ends then, as that window would have ended
 	// it.
 	void _AskToQuit();
+	// A request to quit has gone to the window, by its close box or as a
+	// key: where the program's only window has not taken it in time, the
+	// program ends.
+	void _AwaitAnswerToQuit();
 	// Whether the presenter shows the frame with no painting of Qt's.
 	bool _PresenterAlone() const;
+	// Takes the display's scale and the window's size in device pixels
+	// anew, and tells the window when its size in view pixels or the scale
+	// of its text has changed.
+	void _FollowDisplay();
+	// The frame's blocks and the white rest over the window's device pixels.
+	QImage _DevicePicture(const FrameBuffer* shown) const;
 	// The number of the frame shown, 0 before the first.
 	int64 _ShownSequence() const;
 
 	std::shared_ptr<WindowCore> fCore;
 	// Null when Qt paints the frame.
 	std::unique_ptr<FramePresenter> fPresenter;
+	// The display's scale, the side of a frame pixel's block, and the
+	// window's size in device pixels, as _FollowDisplay() took them last.
+	double fScale;
+	int32 fBlock;
+	QSize fDeviceSize;
+	// The size in view pixels (device pixels over the block) and the scale
+	// of the text that the window was told last.
 	QSize fReportedSize;
+	float fReportedTextScale;
 	int32 fRepeatCount;
 	// The size of the frame painted last.
 	QSize fPaintedSize;

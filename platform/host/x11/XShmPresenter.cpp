@@ -3,7 +3,9 @@
 // the frame goes; the window waits for the server's last copy from it before
 // drawing into it again. A frame that the server cannot map is sent in the
 // plain image requests instead, which have taken its pixels when they
-// return.
+// return. Blocks are written into one piece of memory, which the server is
+// sent once per window size; it is written again once the server's copy
+// from it is done.
 #include "XShmPresenter.h"
 
 #include <QGuiApplication>
@@ -17,7 +19,9 @@
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
+#include "DisplayBlocks.h"
 #include "FrameBuffer.h"
 #include "FramePainting.h"
 #include "HostFrameMemory.h"
@@ -256,7 +260,8 @@ std::unique_ptr<XShmPresenter> XShmPresenter::Make(QWidget& window)
 XShmPresenter::XShmPresenter(xcb_connection_t* connection, xcb_window_t window,
                              uint8 depth)
     : fConnection(connection), fWindow(window), fDepth(depth),
-      fWhite(xcb_generate_id(connection))
+      fWhite(xcb_generate_id(connection)), fBlocks(nullptr), fBlocksLength(0),
+      fBlocksSegment(0), fBlocksReadPending(false), fBlocksRead()
 {
 	// A visual without alpha has no use for the frame word's opaque byte.
 	uint32 white =
@@ -268,28 +273,31 @@ XShmPresenter::XShmPresenter(xcb_connection_t* connection, xcb_window_t window,
 
 XShmPresenter::~XShmPresenter()
 {
+	_ReleaseBlockMemory();
 	xcb_free_gc(fConnection, fWhite);
 	xcb_flush(fConnection);
 }
 
-void XShmPresenter::Show(const FrameBuffer* frame, int32 /*block*/,
-                         int32 windowWidth, int32 windowHeight)
+void XShmPresenter::Show(const FrameBuffer* frame, int32 block,
+                         int32 deviceWidth, int32 deviceHeight)
 {
-	bool hasPixels = frame != nullptr && frame->pixels != nullptr;
-	int32 width = hasPixels ? std::min(frame->width, windowWidth) : 0;
-	int32 height = hasPixels ? std::min(frame->height, windowHeight) : 0;
+	bool hasPixels = frame != nullptr && frame->pixels != nullptr && block > 0;
+	int32 width =
+	    hasPixels ? static_cast<int32>(std::min<int64>(
+	                    static_cast<int64>(frame->width) * block, deviceWidth))
+	              : 0;
+	int32 height =
+	    hasPixels
+	        ? static_cast<int32>(std::min<int64>(
+	              static_cast<int64>(frame->height) * block, deviceHeight))
+	        : 0;
 	if (width > 0 && height > 0) {
-		if (Segment* segment = AttachedSegment(fConnection, *frame)) {
-			xcb_shm_put_image(fConnection, fWindow, fWhite, frame->width,
-			                  frame->height, 0, 0, width, height, 0, 0, fDepth,
-			                  XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment->Id(),
-			                  static_cast<uint32>(frame->Offset()));
-			segment->ExpectRead(fConnection, xcb_get_input_focus(fConnection));
-		} else {
-			_PutRows(*frame, height);
-		}
+		if (block == 1)
+			_PutFrame(*frame, width, height);
+		else
+			_PutBlocks(*frame, block, width, height);
 	}
-	_FillRest(width, height, windowWidth, windowHeight);
+	_FillRest(width, height, deviceWidth, deviceHeight);
 }
 
 void XShmPresenter::Flush()
@@ -297,20 +305,99 @@ void XShmPresenter::Flush()
 	xcb_flush(fConnection);
 }
 
-void XShmPresenter::_PutRows(const FrameBuffer& frame, int32 height)
+void XShmPresenter::_PutFrame(const FrameBuffer& frame, int32 width,
+                              int32 height)
 {
-	// Whole rows of the frame go in as few requests as the server takes.
+	if (Segment* segment = AttachedSegment(fConnection, frame)) {
+		xcb_shm_put_image(fConnection, fWindow, fWhite, frame.width,
+		                  frame.height, 0, 0, width, height, 0, 0, fDepth,
+		                  XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment->Id(),
+		                  static_cast<uint32>(frame.Offset()));
+		segment->ExpectRead(fConnection, xcb_get_input_focus(fConnection));
+	} else {
+		_PutRows(frame.pixels, frame.width, height);
+	}
+}
+
+void XShmPresenter::_PutBlocks(const FrameBuffer& frame, int32 block,
+                               int32 width, int32 height)
+{
+	uint32* blocks = _BlockMemory(width, height);
+	if (blocks == nullptr) {
+		std::vector<uint32> plain(static_cast<size_t>(width) * height);
+		WriteDeviceBlocks(frame, block, plain.data(), width, height, width);
+		_PutRows(plain.data(), width, height);
+		return;
+	}
+	WriteDeviceBlocks(frame, block, blocks, width, height, width);
+	xcb_shm_put_image(fConnection, fWindow, fWhite, width, height, 0, 0, width,
+	                  height, 0, 0, fDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+	                  fBlocksSegment, 0);
+	fBlocksRead = xcb_get_input_focus(fConnection);
+	fBlocksReadPending = true;
+}
+
+uint32* XShmPresenter::_BlockMemory(int32 width, int32 height)
+{
+	size_t length = static_cast<size_t>(width) * height * sizeof(uint32);
+	if (fBlocks != nullptr && length != fBlocksLength)
+		_ReleaseBlockMemory();
+	if (fBlocks != nullptr) {
+		if (fBlocksReadPending) {
+			fBlocksReadPending = false;
+			free(xcb_get_input_focus_reply(fConnection, fBlocksRead, nullptr));
+		}
+		return fBlocks;
+	}
+	int file = memfd_create("quilvex-blocks", MFD_CLOEXEC);
+	if (file < 0)
+		return nullptr;
+	void* mapped = MAP_FAILED;
+	if (ftruncate(file, static_cast<off_t>(length)) == 0)
+		mapped =
+		    mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+	if (mapped == MAP_FAILED) {
+		close(file);
+		return nullptr;
+	}
+	// The request takes the file and closes it once it is sent.
+	fBlocksSegment = xcb_generate_id(fConnection);
+	xcb_shm_attach_fd(fConnection, fBlocksSegment, file, 0);
+	fBlocks = static_cast<uint32*>(mapped);
+	fBlocksLength = length;
+	return fBlocks;
+}
+
+void XShmPresenter::_ReleaseBlockMemory()
+{
+	if (fBlocks == nullptr)
+		return;
+	// The server does its copies before it takes the detach, and keeps its
+	// own mapping until then.
+	if (fBlocksReadPending)
+		xcb_discard_reply(fConnection, fBlocksRead.sequence);
+	fBlocksReadPending = false;
+	xcb_shm_detach(fConnection, fBlocksSegment);
+	munmap(fBlocks, fBlocksLength);
+	fBlocks = nullptr;
+	fBlocksLength = 0;
+}
+
+void XShmPresenter::_PutRows(const uint32* pixels, int32 width, int32 height)
+{
+	// Whole rows go in as few requests as the server takes.
 	size_t largestRequest =
 	    static_cast<size_t>(xcb_get_maximum_request_length(fConnection)) * 4;
-	size_t rowBytes = static_cast<size_t>(frame.BytesPerRow());
+	size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32);
 	int32 rowsPerRequest = static_cast<int32>(std::max<size_t>(
 	    1, (largestRequest - sizeof(xcb_put_image_request_t)) / rowBytes));
 	for (int32 top = 0; top < height; top += rowsPerRequest) {
 		int32 rows = std::min(rowsPerRequest, height - top);
 		xcb_put_image(fConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, fWindow, fWhite,
-		              frame.width, rows, 0, top, 0, fDepth,
+		              width, rows, 0, top, 0, fDepth,
 		              static_cast<uint32>(rows * rowBytes),
-		              reinterpret_cast<const uint8*>(frame.Row(top)));
+		              reinterpret_cast<const uint8*>(
+		                  pixels + static_cast<size_t>(top) * width));
 	}
 }
 

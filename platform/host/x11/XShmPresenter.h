@@ -1,9 +1,12 @@
 // Frames shown on an X server through its shared-memory extension: the
 // server maps each frame's memory once and copies the frame from there into
-// the window, so the client copies nothing.
+// the window, so the client copies nothing. On a scaled display the window
+// is in device pixels, and each frame pixel is written as its block into
+// memory of the presenter's own, which the server copies from in turn.
 #ifndef QUILVEX_PLATFORM_XSHM_PRESENTER_H
 #define QUILVEX_PLATFORM_XSHM_PRESENTER_H
 
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <memory>
@@ -24,10 +27,8 @@ public:
 
 	~XShmPresenter() override;
 
-	// Made only for windows that are not scaled, whose blocks are single
-	// pixels.
-	void Show(const FrameBuffer* frame, int32 block, int32 windowWidth,
-	          int32 windowHeight) override;
+	void Show(const FrameBuffer* frame, int32 block, int32 deviceWidth,
+	          int32 deviceHeight) override;
 	void Flush() override;
 	// A visual of depth 32 has an alpha channel, which a compositing
 	// manager blends.
@@ -37,7 +38,18 @@ private:
 	XShmPresenter(xcb_connection_t* connection, xcb_window_t window,
 	              uint8 depth);
 
-	void _PutRows(const FrameBuffer& frame, int32 height);
+	// The frame as it is, from its own memory.
+	void _PutFrame(const FrameBuffer& frame, int32 width, int32 height);
+	// The frame's blocks over width x height device pixels.
+	void _PutBlocks(const FrameBuffer& frame, int32 block, int32 width,
+	                int32 height);
+	// Memory of width x height words that the server has mapped and
+	// copied everything from; null when the server cannot be sent any.
+	uint32* _BlockMemory(int32 width, int32 height);
+	void _ReleaseBlockMemory();
+	// Rows of width words in the plain image requests, which have taken
+	// the pixels when they return.
+	void _PutRows(const uint32* pixels, int32 width, int32 height);
 	// White where the frame's width by height leaves the window uncovered.
 	void _FillRest(int32 width, int32 height, int32 windowWidth,
 	               int32 windowHeight);
@@ -46,6 +58,14 @@ private:
 	xcb_window_t fWindow;
 	uint8 fDepth;
 	xcb_gcontext_t fWhite;
+	// The blocks' memory, mapped here and by the server.
+	uint32* fBlocks;
+	size_t fBlocksLength;
+	xcb_shm_seg_t fBlocksSegment;
+	// The reply that tells that the server's last copy from the blocks'
+	// memory is done.
+	bool fBlocksReadPending;
+	xcb_get_input_focus_cookie_t fBlocksRead;
 };
 
 } // namespace quilvex_platform

@@ -36,7 +36,30 @@ struct QtKeyPress
 	int key;
 	Qt::KeyboardModifiers modifiers;
 	QString text;
+	// XKB's code of the key, 0 where it is of no concern.
+	quint32 nativeCode = 0;
 };
+
+// The letters of the Russian layout by the XKB codes of their keys, which
+// carry Q, W, E, ... on a US keyboard.
+const std::map<QString, quint32>& RussianLetterKeys()
+{
+	static const std::map<QString, quint32> kKeys = [] {
+		const char* letters[] = {
+		    "й", "ц", "у",     "к",     "е",     "н",     "г",
+		    "ш", "щ", "з",     nullptr, nullptr, nullptr, nullptr,
+		    "ф", "ы", "в",     "а",     "п",     "р",     "о",
+		    "л", "д", nullptr, nullptr, nullptr, nullptr, nullptr,
+		    "я", "ч", "с",     "м",     "и",     "т",     "ь"};
+		std::map<QString, quint32> keys;
+		for (quint32 index = 0; index < std::size(letters); index++) {
+			if (letters[index] != nullptr)
+				keys[QString::fromUtf8(letters[index])] = 24 + index;
+		}
+		return keys;
+	}();
+	return kKeys;
+}
 
 const std::map<std::string, std::pair<int, QString>>& NamedKeys()
 {
@@ -113,13 +136,17 @@ QtKeyPress KeyPressOf(const std::string& name, uint32 modifiers)
 	if (letter && (press.modifiers & Qt::ControlModifier))
 		character = QChar(unit.toUpper().unicode() - 'A' + 1);
 	press.text = character;
+	auto russian = RussianLetterKeys().find(character.toLower());
+	if (russian != RussianLetterKeys().end())
+		press.nativeCode = russian->second;
 	return press;
 }
 
 void SendKeyEvent(QWidget* receiver, QEvent::Type type, const QtKeyPress& press,
                   bool autoRepeat)
 {
-	QKeyEvent event(type, press.key, press.modifiers, press.text, autoRepeat);
+	QKeyEvent event(type, press.key, press.modifiers, press.nativeCode, 0, 0,
+	                press.text, autoRepeat);
 	QCoreApplication::sendEvent(receiver, &event);
 }
 
@@ -189,6 +216,15 @@ public:
 		if (native == nullptr)
 			return false;
 		native->resize(width, height);
+		return true;
+	}
+
+	bool Move(int64 window, int32 x, int32 y) override
+	{
+		QtWindow* native = _Window(window);
+		if (native == nullptr)
+			return false;
+		native->move(x, y);
 		return true;
 	}
 
@@ -331,10 +367,27 @@ public:
 		auto* model = dialog->findChild<QFileSystemModel*>();
 		QAbstractProxyModel* proxy = dialog->proxyModel();
 		QModelIndex entry = model->index(QString::fromStdString(entryPath));
-		// The model knows the entry once it has read the folder.
-		if (!entry.isValid() || model->canFetchMore(entry.parent()))
+		// The model knows the entry once it has read the folder, and the
+		// list shows it as it should once every kind has been judged.
+		if (!entry.isValid() || model->canFetchMore(entry.parent()) ||
+		    !dialog->IsListingSettled())
 			return std::nullopt;
 		return proxy->mapFromSource(entry).isValid();
+	}
+
+	std::optional<int32> FilePanelShownEntries(const std::string& folder,
+	                                           int32 entries) const override
+	{
+		QtOpenDialog* dialog = _ShowingDialog();
+		if (dialog == nullptr)
+			return std::nullopt;
+		auto* model = dialog->findChild<QFileSystemModel*>();
+		QModelIndex listed = model->index(QString::fromStdString(folder));
+		if (!listed.isValid() || model->rowCount(listed) < entries ||
+		    !dialog->IsListingSettled())
+			return std::nullopt;
+		return dialog->proxyModel()->rowCount(
+		    dialog->proxyModel()->mapFromSource(listed));
 	}
 
 	bool TryChangingFilesInFilePanel(const std::string& name) override

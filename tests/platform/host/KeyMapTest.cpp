@@ -1,7 +1,7 @@
 // The host's key map, key by key as a person presses them: the bytes that
 // reach KeyDown, the "key" code and modifiers of the message, Control's
 // bytes, the function keys, auto-repeat, and the keys that never reach the
-// views (Alt combinations, Print Screen).
+// views (Alt combinations, Print Screen), and each key's Latin meaning.
 #include <gtest/gtest.h>
 
 #include <InterfaceDefs.h>
@@ -99,6 +99,47 @@ TEST(KeyMapTest, KeysReachTheFocusViewAsThePlatformsBytesAndCodes)
 			ASSERT_EQ(message.FindInt32("modifiers", &modifiers), B_OK);
 			EXPECT_EQ(uint32(modifiers), ExpectedModifiers(keyCase));
 			EXPECT_FALSE(message.HasField("be:key_repeat"));
+			view->keys.clear();
+			view->keyMessages.clear();
+			window->Unlock();
+		}
+	});
+}
+
+struct LatinCase
+{
+	const char* key;
+	int32 latin;
+};
+
+// "raw_char": the key's character in the first Latin layout, a letter in
+// lower case; where no layout is Latin (as here, where the Russian letters
+// come from no keymap), the letter at the key's place on a US keyboard.
+const LatinCase kLatinCases[] = {
+    {"v", 'v'},
+    {"V", 'v'},
+    {"1", '1'},
+    {".", '.'},
+    {"\xc3\xa9", 0xe9},
+    {"Home", B_HOME},
+    {"F1", B_FUNCTION_KEY},
+    {"\xd1\x86", 'w'},
+    {"\xd0\xb9", 'q'},
+    {"\xd0\xbc", 'v'},
+};
+
+TEST(KeyMapTest, KeysCarryTheirLatinMeaning)
+{
+	RunWithWindow([](BWindow* window, RecordingView* view) {
+		for (const LatinCase& latinCase : kLatinCases) {
+			SCOPED_TRACE(latinCase.key);
+			quilvex_testing::SendKey(window, latinCase.key);
+			quilvex_testing::WaitUntilIdle(window);
+			window->Lock();
+			ASSERT_EQ(view->keyMessages.size(), 1u);
+			int32 latin = -1;
+			EXPECT_EQ(view->keyMessages[0].FindInt32("raw_char", &latin), B_OK);
+			EXPECT_EQ(latin, latinCase.latin);
 			view->keys.clear();
 			view->keyMessages.clear();
 			window->Unlock();

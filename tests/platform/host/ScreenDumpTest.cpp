@@ -27,6 +27,23 @@ std::string ReadFile(const std::string& path)
 	                   std::istreambuf_iterator<char>());
 }
 
+// The lines of the output without the notes of Qt's offscreen platform,
+// which it writes when the alert shows.
+std::string WithoutOffscreenNotes(const std::string& output)
+{
+	std::string kept;
+	size_t start = 0;
+	while (start < output.size()) {
+		size_t end = output.find('\n', start);
+		end = end == std::string::npos ? output.size() : end + 1;
+		std::string line = output.substr(start, end - start);
+		if (line.rfind("This plugin does not support", 0) != 0)
+			kept += line;
+		start = end;
+	}
+	return kept;
+}
+
 bool Exists(const std::string& path)
 {
 	struct stat status;
@@ -98,14 +115,17 @@ TEST_F(ScreenDumpTest, AFailureIsOneLineOnStandardErrorAndAStopAlert)
 	RunWithWindow([&](BWindow* window, RecordingView*) {
 		testing::internal::CaptureStderr();
 		quilvex_testing::SendKey(window, "Print");
-		std::string output = testing::internal::GetCapturedStderr();
+		// The window takes the key and has the host write the dump, which
+		// reports its failure and then shows the alert.
+		quilvex_testing::AlertRecord alert = quilvex_testing::WaitForAlert();
+		std::string output =
+		    WithoutOffscreenNotes(testing::internal::GetCapturedStderr());
 		EXPECT_NE(output.find("screen dump"), std::string::npos) << output;
 		EXPECT_NE(output.find("/missing/screen1.png"), std::string::npos)
 		    << output;
 		ASSERT_FALSE(output.empty());
 		EXPECT_EQ(output.find('\n'), output.size() - 1) << output;
 
-		quilvex_testing::AlertRecord alert = quilvex_testing::WaitForAlert();
 		EXPECT_EQ(alert.title, "Screen Dump");
 		EXPECT_EQ(alert.text, "Unable to write the screen dump " + fHome +
 		                          "/missing/screen1.png (No such file or "

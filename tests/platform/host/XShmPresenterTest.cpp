@@ -1,6 +1,7 @@
 // Frames on a real X server, read back from the window: copied by the
 // server from shared memory, or sent in image requests when a frame's memory
-// is not shared; cut at the window's edges, and white where no frame is.
+// is not shared; each pixel a block of the window's pixels on a scaled
+// display; cut at the window's edges, and white where no frame is.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -99,6 +100,7 @@ uint32 Pattern(int32 x, int32 y)
 struct Case
 {
 	bool shared;
+	int32 block;
 	int32 frameWidth;
 	int32 frameHeight;
 };
@@ -107,14 +109,19 @@ TEST(XShmPresenterTest, TheWindowShowsTheFrameCutAtItsEdgesAndWhiteBeyond)
 {
 	const int windowWidth = 300;
 	const int windowHeight = 200;
+	// Blocks that end at the window's edges, inside them, and beyond them
+	// in part (101 x 67 pixels of 3 x 3 leave a block cut in two).
 	const Case cases[] = {
-	    {true, 250, 120},  {true, 400, 260},  {true, 300, 200},
-	    {false, 250, 120}, {false, 400, 260},
+	    {true, 1, 250, 120},  {true, 1, 400, 260},  {true, 1, 300, 200},
+	    {false, 1, 250, 120}, {false, 1, 400, 260}, {true, 2, 150, 100},
+	    {true, 2, 120, 70},   {false, 2, 200, 130}, {true, 3, 101, 67},
+	    {true, 3, 40, 30},
 	};
 	for (const Case& test : cases) {
 		SCOPED_TRACE(testing::Message()
 		             << (test.shared ? "shared " : "not shared ")
-		             << test.frameWidth << "x" << test.frameHeight);
+		             << test.frameWidth << "x" << test.frameHeight
+		             << " in blocks of " << test.block);
 		ShareFrameMemory(test.shared);
 		FrameBuffer frame(test.frameWidth, test.frameHeight);
 		ShareFrameMemory(true);
@@ -129,7 +136,7 @@ TEST(XShmPresenterTest, TheWindowShowsTheFrameCutAtItsEdgesAndWhiteBeyond)
 		BareWindow window(windowWidth, windowHeight);
 		std::unique_ptr<FramePresenter> presenter = ShowWithPresenter(window);
 		ASSERT_NE(presenter, nullptr);
-		presenter->Show(&frame, 1, windowWidth, windowHeight);
+		presenter->Show(&frame, test.block, windowWidth, windowHeight);
 		frame.memory->AwaitReaders();
 
 		std::vector<uint32> pixels = WindowPixels(window);
@@ -137,8 +144,10 @@ TEST(XShmPresenterTest, TheWindowShowsTheFrameCutAtItsEdgesAndWhiteBeyond)
 		int64 wrong = 0;
 		for (int32 y = 0; y < windowHeight; y++) {
 			for (int32 x = 0; x < windowWidth; x++) {
-				bool covered = x < frame.width && y < frame.height;
-				uint32 expected = covered ? Pattern(x, y) : kWhite;
+				bool covered = x < frame.width * test.block &&
+				               y < frame.height * test.block;
+				uint32 expected =
+				    covered ? Pattern(x / test.block, y / test.block) : kWhite;
 				wrong += pixels[size_t(y) * windowWidth + x] != expected;
 			}
 		}
@@ -255,7 +264,7 @@ TEST(XShmPresenterTest, WithoutAFrameTheWindowIsWhite)
 	BareWindow window(120, 80);
 	std::unique_ptr<FramePresenter> presenter = ShowWithPresenter(window);
 	ASSERT_NE(presenter, nullptr);
-	presenter->Show(nullptr, 1, 120, 80);
+	presenter->Show(nullptr, 2, 120, 80);
 	std::vector<uint32> pixels = WindowPixels(window);
 	ASSERT_EQ(pixels.size(), size_t(120) * 80);
 	EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kWhite),

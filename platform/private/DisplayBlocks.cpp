@@ -1,0 +1,108 @@
+// The block rule and the block writer. Blocks of two, the common case (a
+// display at 200 %), go past the caches with streaming stores when the
+// target is large, as a frame does: the display reads them next, not this
+// thread; each of a block's rows is then written from the frame's row, which
+// stays in the caches, rather than copied from the row above, which does
+// not. Other blocks write a row once and copy it to the block's further
+// rows.
+#include "DisplayBlocks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <emmintrin.h>
+
+#include "FrameBuffer.h"
+
+namespace quilvex_platform {
+
+namespace {
+
+const uint32 kOpaque = 0xff000000;
+// Scales come as ratios of small whole numbers (120ths on Wayland, dots per
+// inch over 96 on X); one 240th is below every step between them.
+const double kScaleTolerance = 1.0 / 240;
+// As for the copies into a frame.
+const size_t kStreamingBytes = 1 << 20;
+
+// Writes count words of a row of blocks of two, past the caches where the
+// row's start allows.
+void StreamPairs(uint32* target, const uint32* source, int32 count)
+{
+	int32 x = 0;
+	for (; x < count && reinterpret_cast<uintptr_t>(target + x) % 16 != 0; x++)
+		target[x] = source[x / 2] | kOpaque;
+	if (x % 2 == 0) {
+		const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+		for (; x + 8 <= count; x += 8) {
+			__m128i pixels =
+			    _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(
+			                     source + x / 2)),
+			                 opaque);
+			_mm_stream_si128(reinterpret_cast<__m128i*>(target + x),
+			                 _mm_unpacklo_epi32(pixels, pixels));
+			_mm_stream_si128(reinterpret_cast<__m128i*>(target + x + 4),
+			                 _mm_unpackhi_epi32(pixels, pixels));
+		}
+	}
+	for (; x < count; x++)
+		target[x] = source[x / 2] | kOpaque;
+}
+
+} // namespace
+
+int32 BlockForScale(double scale)
+{
+	if (!(scale >= 2 - kScaleTolerance))
+		return 1;
+	if (scale > 1 << 16)
+		return 1 << 16;
+	return static_cast<int32>(std::floor(scale + kScaleTolerance));
+}
+
+void WriteDeviceBlocks(const FrameBuffer& frame, int32 block, uint32* target,
+                       int32 width, int32 height, int32 rowWords)
+{
+	if (frame.pixels == nullptr || block < 1)
+		return;
+	int32 coveredWidth = static_cast<int32>(
+	    std::min<int64>(width, static_cast<int64>(frame.width) * block));
+	int32 coveredHeight = static_cast<int32>(
+	    std::min<int64>(height, static_cast<int64>(frame.height) * block));
+	if (block == 2 &&
+	    static_cast<size_t>(coveredWidth) * coveredHeight * sizeof(uint32) >=
+	        kStreamingBytes) {
+		for (int32 y = 0; y < coveredHeight; y++)
+			StreamPairs(target + static_cast<size_t>(y) * rowWords,
+			            frame.Row(y / 2), coveredWidth);
+		// The streamed lines reach memory before the display reads them.
+		_mm_sfence();
+		return;
+	}
+	for (int32 top = 0; top < coveredHeight; top += block) {
+		const uint32* source = frame.Row(top / block);
+		uint32* first = target + static_cast<size_t>(top) * rowWords;
+		if (block == 1) {
+			for (int32 x = 0; x < coveredWidth; x++)
+				first[x] = source[x] | kOpaque;
+			continue;
+		}
+		int32 x = 0;
+		for (int32 pixel = 0; x + block <= coveredWidth; pixel++) {
+			uint32 word = source[pixel] | kOpaque;
+			for (int32 i = 0; i < block; i++)
+				first[x + i] = word;
+			x += block;
+		}
+		if (x < coveredWidth)
+			std::fill(first + x, first + coveredWidth,
+			          source[x / block] | kOpaque);
+		int32 rows = std::min(block, coveredHeight - top);
+		for (int32 row = 1; row < rows; row++)
+			memcpy(first + static_cast<size_t>(row) * rowWords, first,
+			       static_cast<size_t>(coveredWidth) * sizeof(uint32));
+	}
+}
+
+} // namespace quilvex_platform
