@@ -1,21 +1,21 @@
-// The one pass that a display at a scale of 2 or more costs the Wayland
-// presenter: a frame written into a buffer of device pixels, each pixel a
-// k × k block, beside the copy of a frame that is already of device size
-// (k = 1) and memcpy of the same device pixels, at 1920 × 1080 and
-// 3840 × 2160 device pixels.
+// The one pass that a display at a scale of 2 or more costs the X and
+// Wayland presenters: a frame written into a buffer of device pixels, each
+// pixel a k × k block, beside the copy of a frame that is already of device
+// size (k = 1) and memcpy of the same device pixels, at 1920 × 1080 and 3840 ×
+// 2160 device pixels.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "FrameBlocks.h"
+#include "DisplayBlocks.h"
 #include "FrameBuffer.h"
 
 namespace {
 
 using quilvex_platform::FrameBuffer;
-using quilvex_platform::WriteFrameBlocks;
+using quilvex_platform::WriteDeviceBlocks;
 
 struct DeviceSize
 {
@@ -24,7 +24,6 @@ struct DeviceSize
 };
 
 const DeviceSize kDeviceSizes[] = {{1920, 1080}, {3840, 2160}};
-const uint32 kWhite = 0xffffffff;
 
 void Blocks(benchmark::State& state, DeviceSize device, int32 block)
 {
@@ -35,8 +34,8 @@ void Blocks(benchmark::State& state, DeviceSize device, int32 block)
 	}
 	std::vector<uint32> target(size_t(device.width) * device.height);
 	for (auto _ : state) {
-		WriteFrameBlocks(&frame, block, target.data(), device.width,
-		                 device.height, device.width, kWhite);
+		WriteDeviceBlocks(frame, block, target.data(), device.width,
+		                  device.height, device.width);
 		benchmark::ClobberMemory();
 	}
 	state.SetBytesProcessed(state.iterations() * target.size() * 4);

@@ -50,6 +50,24 @@ void StreamPairs(uint32* target, const uint32* source, int32 count)
 		target[x] = source[x / 2] | kOpaque;
 }
 
+struct Covered
+{
+	int32 width;
+	int32 height;
+};
+
+// The device pixels that a frame's blocks cover from the target's top left.
+Covered CoveredBy(const FrameBuffer* frame, int32 block, int32 width,
+                  int32 height)
+{
+	if (frame == nullptr || frame->pixels == nullptr || block < 1)
+		return {0, 0};
+	return {static_cast<int32>(std::min<int64>(
+	            width, static_cast<int64>(frame->width) * block)),
+	        static_cast<int32>(std::min<int64>(
+	            height, static_cast<int64>(frame->height) * block))};
+}
+
 } // namespace
 
 int32 BlockForScale(double scale)
@@ -64,12 +82,8 @@ int32 BlockForScale(double scale)
 void WriteDeviceBlocks(const FrameBuffer& frame, int32 block, uint32* target,
                        int32 width, int32 height, int32 rowWords)
 {
-	if (frame.pixels == nullptr || block < 1)
-		return;
-	int32 coveredWidth = static_cast<int32>(
-	    std::min<int64>(width, static_cast<int64>(frame.width) * block));
-	int32 coveredHeight = static_cast<int32>(
-	    std::min<int64>(height, static_cast<int64>(frame.height) * block));
+	auto [coveredWidth, coveredHeight] =
+	    CoveredBy(&frame, block, width, height);
 	if (block == 2 &&
 	    static_cast<size_t>(coveredWidth) * coveredHeight * sizeof(uint32) >=
 	        kStreamingBytes) {
@@ -102,6 +116,17 @@ void WriteDeviceBlocks(const FrameBuffer& frame, int32 block, uint32* target,
 		for (int32 row = 1; row < rows; row++)
 			memcpy(first + static_cast<size_t>(row) * rowWords, first,
 			       static_cast<size_t>(coveredWidth) * sizeof(uint32));
+	}
+}
+
+void FillBeyondBlocks(const FrameBuffer* frame, int32 block, uint32* target,
+                      int32 width, int32 height, int32 rowWords, uint32 word)
+{
+	auto [coveredWidth, coveredHeight] = CoveredBy(frame, block, width, height);
+	for (int32 y = 0; y < height; y++) {
+		uint32* row = target + static_cast<size_t>(y) * rowWords;
+		std::fill(row + (y < coveredHeight ? coveredWidth : 0), row + width,
+		          word);
 	}
 }
 

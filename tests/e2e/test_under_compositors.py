@@ -11,9 +11,8 @@ usage: test_under_compositors.py <viewer> mutter|kwin_wayland|sway [scale]"""
 import sys
 
 from compositors import SESSIONS
-from picture import decode, is_help_screen
+from picture import blocks_of, decode, is_help_screen
 from scenes import PatternFile
-from test_help_screen import downscaled
 from test_open_and_keys import STEPS
 from xsession import Failure, run_test
 
@@ -31,9 +30,8 @@ def shows(session, window, expected_view, what):
 
     def check(shot):
         x, y, width, height = session.geometry(window, shot)
-        width, height = width - width % block, height - height % block
-        view = downscaled(shot.region(x, y, width, height), width, height,
-                          block)
+        view = blocks_of(shot.region(x, y, width, height), width, height,
+                         block)
         return view is not None and expected_view(
             view, width // block, height // block)
     session.wait_for_picture(check, what)

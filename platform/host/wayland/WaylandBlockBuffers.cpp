@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "FrameBlocks.h"
+#include "DisplayBlocks.h"
 #include "FramePainting.h"
 #include "HostFrameMemory.h"
 #include "WaylandShmBuffer.h"
@@ -72,8 +72,11 @@ WaylandShmBuffer* WaylandBlockBuffers::Write(const FrameBuffer* frame,
 	// Written oldest first again: the one written now is the newest.
 	std::rotate(free, free + 1, fBuffers.end());
 	DeviceBuffer& chosen = *fBuffers.back();
-	WriteFrameBlocks(frame, block, static_cast<uint32*>(chosen.memory->Bytes()),
-	                 width, height, width, FrameWord(kWindowWhite));
+	auto* words = static_cast<uint32*>(chosen.memory->Bytes());
+	if (frame != nullptr)
+		WriteDeviceBlocks(*frame, block, words, width, height, width);
+	FillBeyondBlocks(frame, block, words, width, height, width,
+	                 FrameWord(kWindowWhite));
 	return chosen.buffer.get();
 }
 
