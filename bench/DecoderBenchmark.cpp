@@ -14,6 +14,7 @@
 
 #include "DataFileStream.h"
 #include "QuilvexView.h"
+#include "RegisteredBenchmarks.h"
 #include "ViewingParameters.h"
 
 namespace {
@@ -156,13 +157,7 @@ void Register()
 
 } // namespace
 
-int main(int argc, char** argv)
+void RegisterBenchmarks()
 {
-	benchmark::Initialize(&argc, argv);
-	if (benchmark::ReportUnrecognizedArguments(argc, argv))
-		return 1;
 	Register();
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	return 0;
 }

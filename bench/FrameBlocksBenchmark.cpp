@@ -11,6 +11,7 @@
 
 #include "DisplayBlocks.h"
 #include "FrameBuffer.h"
+#include "RegisteredBenchmarks.h"
 
 namespace {
 
@@ -71,13 +72,7 @@ void Register()
 
 } // namespace
 
-int main(int argc, char** argv)
+void RegisterBenchmarks()
 {
-	benchmark::Initialize(&argc, argv);
-	if (benchmark::ReportUnrecognizedArguments(argc, argv))
-		return 1;
 	Register();
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	return 0;
 }

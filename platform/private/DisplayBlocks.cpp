@@ -50,6 +50,36 @@ void StreamPairs(uint32* target, const uint32* source, int32 count)
 		target[x] = source[x / 2] | kOpaque;
 }
 
+// Writes a row's pixels, each as block words, and says how many words.
+template <int32 kBlock>
+int32 WidenRowBy(const uint32* source, int32 pixels, uint32* target)
+{
+	for (int32 x = 0; x < pixels; x++) {
+		uint32 word = source[x] | kOpaque;
+		for (int32 i = 0; i < kBlock; i++)
+			target[x * kBlock + i] = word;
+	}
+	return pixels * kBlock;
+}
+
+// The common blocks' widths known when compiled let the compiler write each
+// pixel's words in one store.
+int32 WidenRow(const uint32* source, int32 pixels, int32 block, uint32* target)
+{
+	switch (block) {
+	case 1:
+		return WidenRowBy<1>(source, pixels, target);
+	case 2:
+		return WidenRowBy<2>(source, pixels, target);
+	case 3:
+		return WidenRowBy<3>(source, pixels, target);
+	}
+	for (int32 x = 0; x < pixels; x++)
+		std::fill_n(target + static_cast<size_t>(x) * block, block,
+		            source[x] | kOpaque);
+	return pixels * block;
+}
+
 struct Covered
 {
 	int32 width;
@@ -97,18 +127,7 @@ void WriteDeviceBlocks(const FrameBuffer& frame, int32 block, uint32* target,
 	for (int32 top = 0; top < coveredHeight; top += block) {
 		const uint32* source = frame.Row(top / block);
 		uint32* first = target + static_cast<size_t>(top) * rowWords;
-		if (block == 1) {
-			for (int32 x = 0; x < coveredWidth; x++)
-				first[x] = source[x] | kOpaque;
-			continue;
-		}
-		int32 x = 0;
-		for (int32 pixel = 0; x + block <= coveredWidth; pixel++) {
-			uint32 word = source[pixel] | kOpaque;
-			for (int32 i = 0; i < block; i++)
-				first[x + i] = word;
-			x += block;
-		}
+		int32 x = WidenRow(source, coveredWidth / block, block, first);
 		if (x < coveredWidth)
 			std::fill(first + x, first + coveredWidth,
 			          source[x / block] | kOpaque);
