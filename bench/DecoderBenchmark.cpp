@@ -14,6 +14,7 @@
 
 #include "DataFileStream.h"
 #include "QuilvexView.h"
+#include "RegisteredBenchmarks.h"
 #include "RowConversion.h"
 #include "ViewingParameters.h"
 
@@ -157,15 +158,9 @@ void Register()
 
 } // namespace
 
-int main(int argc, char** argv)
+void RegisterBenchmarks()
 {
-	benchmark::Initialize(&argc, argv);
-	if (benchmark::ReportUnrecognizedArguments(argc, argv))
-		return 1;
 	Register();
 	// Which of the decoder's row conversions these figures are of.
 	benchmark::AddCustomContext("row_conversion", RowConversionName());
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	return 0;
 }

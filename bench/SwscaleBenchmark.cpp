@@ -12,6 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "RegisteredBenchmarks.h"
 #include "RowConversion.h"
 
 namespace {
@@ -103,13 +104,7 @@ void Register()
 
 } // namespace
 
-int main(int argc, char** argv)
+void RegisterBenchmarks()
 {
-	benchmark::Initialize(&argc, argv);
-	if (benchmark::ReportUnrecognizedArguments(argc, argv))
-		return 1;
 	Register();
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	return 0;
 }

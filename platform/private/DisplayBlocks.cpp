@@ -50,6 +50,54 @@ void StreamPairs(uint32* target, const uint32* source, int32 count)
 		target[x] = source[x / 2] | kOpaque;
 }
 
+// Writes a row's pixels, each as block words, and says how many words.
+template <int32 kBlock>
+int32 WidenRowBy(const uint32* source, int32 pixels, uint32* target)
+{
+	for (int32 x = 0; x < pixels; x++) {
+		uint32 word = source[x] | kOpaque;
+		for (int32 i = 0; i < kBlock; i++)
+			target[x * kBlock + i] = word;
+	}
+	return pixels * kBlock;
+}
+
+// The common blocks' widths known when compiled let the compiler write each
+// pixel's words in one store.
+int32 WidenRow(const uint32* source, int32 pixels, int32 block, uint32* target)
+{
+	switch (block) {
+	case 1:
+		return WidenRowBy<1>(source, pixels, target);
+	case 2:
+		return WidenRowBy<2>(source, pixels, target);
+	case 3:
+		return WidenRowBy<3>(source, pixels, target);
+	}
+	for (int32 x = 0; x < pixels; x++)
+		std::fill_n(target + static_cast<size_t>(x) * block, block,
+		            source[x] | kOpaque);
+	return pixels * block;
+}
+
+struct Covered
+{
+	int32 width;
+	int32 height;
+};
+
+// The device pixels that a frame's blocks cover from the target's top left.
+Covered CoveredBy(const FrameBuffer* frame, int32 block, int32 width,
+                  int32 height)
+{
+	if (frame == nullptr || frame->pixels == nullptr || block < 1)
+		return {0, 0};
+	return {static_cast<int32>(std::min<int64>(
+	            width, static_cast<int64>(frame->width) * block)),
+	        static_cast<int32>(std::min<int64>(
+	            height, static_cast<int64>(frame->height) * block))};
+}
+
 } // namespace
 
 int32 BlockForScale(double scale)
@@ -64,12 +112,8 @@ int32 BlockForScale(double scale)
 void WriteDeviceBlocks(const FrameBuffer& frame, int32 block, uint32* target,
                        int32 width, int32 height, int32 rowWords)
 {
-	if (frame.pixels == nullptr || block < 1)
-		return;
-	int32 coveredWidth = static_cast<int32>(
-	    std::min<int64>(width, static_cast<int64>(frame.width) * block));
-	int32 coveredHeight = static_cast<int32>(
-	    std::min<int64>(height, static_cast<int64>(frame.height) * block));
+	auto [coveredWidth, coveredHeight] =
+	    CoveredBy(&frame, block, width, height);
 	if (block == 2 &&
 	    static_cast<size_t>(coveredWidth) * coveredHeight * sizeof(uint32) >=
 	        kStreamingBytes) {
@@ -83,18 +127,7 @@ void WriteDeviceBlocks(const FrameBuffer& frame, int32 block, uint32* target,
 	for (int32 top = 0; top < coveredHeight; top += block) {
 		const uint32* source = frame.Row(top / block);
 		uint32* first = target + static_cast<size_t>(top) * rowWords;
-		if (block == 1) {
-			for (int32 x = 0; x < coveredWidth; x++)
-				first[x] = source[x] | kOpaque;
-			continue;
-		}
-		int32 x = 0;
-		for (int32 pixel = 0; x + block <= coveredWidth; pixel++) {
-			uint32 word = source[pixel] | kOpaque;
-			for (int32 i = 0; i < block; i++)
-				first[x + i] = word;
-			x += block;
-		}
+		int32 x = WidenRow(source, coveredWidth / block, block, first);
 		if (x < coveredWidth)
 			std::fill(first + x, first + coveredWidth,
 			          source[x / block] | kOpaque);
@@ -102,6 +135,17 @@ void WriteDeviceBlocks(const FrameBuffer& frame, int32 block, uint32* target,
 		for (int32 row = 1; row < rows; row++)
 			memcpy(first + static_cast<size_t>(row) * rowWords, first,
 			       static_cast<size_t>(coveredWidth) * sizeof(uint32));
+	}
+}
+
+void FillBeyondBlocks(const FrameBuffer* frame, int32 block, uint32* target,
+                      int32 width, int32 height, int32 rowWords, uint32 word)
+{
+	auto [coveredWidth, coveredHeight] = CoveredBy(frame, block, width, height);
+	for (int32 y = 0; y < height; y++) {
+		uint32* row = target + static_cast<size_t>(y) * rowWords;
+		std::fill(row + (y < coveredHeight ? coveredWidth : 0), row + width,
+		          word);
 	}
 }
 

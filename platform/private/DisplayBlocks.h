@@ -24,6 +24,11 @@ int32 BlockForScale(double scale);
 void WriteDeviceBlocks(const FrameBuffer& frame, int32 block, uint32* target,
                        int32 width, int32 height, int32 rowWords);
 
+// Makes word of what WriteDeviceBlocks leaves as it was in the same target:
+// the device pixels beyond the frame's blocks, all of them without a frame.
+void FillBeyondBlocks(const FrameBuffer* frame, int32 block, uint32* target,
+                      int32 width, int32 height, int32 rowWords, uint32 word);
+
 } // namespace quilvex_platform
 
 #endif // QUILVEX_PLATFORM_DISPLAY_BLOCKS_H

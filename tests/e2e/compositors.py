@@ -10,6 +10,7 @@ each in its own way).
 A compositor that does not start fails the session. Every wait polls for
 a condition until a deadline."""
 
+import json
 import os
 import shutil
 import signal
@@ -50,9 +51,9 @@ class CompositorSession(WestonSession):
     # own, wayland-N.
     socket_name = None
 
-    def __init__(self, viewer, user=None):
+    def __init__(self, viewer, user=None, scale=1):
         self.size = WINDOW_SIZE
-        super().__init__(viewer, user=user, size=OUTPUT)
+        super().__init__(viewer, user=user, size=OUTPUT, scale=scale)
 
     def _start_compositor(self, user, width, height, scale):
         self.compositor_runtime = self._private_folder(
@@ -138,7 +139,7 @@ class CompositorSession(WestonSession):
         # A compositor may show a new window before it has placed it or
         # given it its size: the window is where two pictures in a row
         # find it.
-        found = find_window(self.screenshot())
+        found = find_window(self.screenshot(), self.scale)
         sighted, self._sighted = getattr(self, "_sighted", None), found
         if found is None or found != sighted:
             return None
@@ -202,10 +203,36 @@ class KwinSession(CompositorSession):
         copy = os.path.join(self.folder, "kwin_wayland")
         shutil.copyfile(shutil.which("kwin_wayland"), copy)
         os.chmod(copy, 0o755)
-        environment = {"QT_QPA_PLATFORM": "", "KWIN_COMPOSE": "Q"}
+        environment = {"QT_QPA_PLATFORM": "", "KWIN_COMPOSE": "Q",
+                       "XDG_CONFIG_HOME": self._kwin_configuration(width,
+                                                                   height)}
+        # kwin 5.27 takes the scale from its command line; its output on the
+        # Xvfb is then the logical size at that scale. kwin 6 ignores it on
+        # its X11 backend and takes the output's configuration instead.
+        scale = ["--scale", "%g" % self.scale] if self.scale != 1 else []
         return (["dbus-run-session", "--", copy, "--x11-display",
                  self.display, "--width", str(width), "--height", str(height),
-                 "--socket", self.socket_name], environment)
+                 "--socket", self.socket_name] + scale, environment)
+
+
+    def _kwin_configuration(self, width, height):
+        """A configuration folder of kwin's own, which names the scale of
+        its X11 backend's output (connector X11-0), whose mode is the
+        output's logical size times the scale."""
+        folder = os.path.join(self.folder, "kwin-configuration")
+        os.makedirs(folder, exist_ok=True)
+        output = {"connectorName": "X11-0", "scale": self.scale,
+                  "transform": "Normal",
+                  "mode": {"width": round(width * self.scale),
+                           "height": round(height * self.scale),
+                           "refreshRate": 60000}}
+        setup = {"lidClosed": False,
+                 "outputs": [{"enabled": True, "outputIndex": 0,
+                              "position": {"x": 0, "y": 0}, "priority": 0}]}
+        with open(os.path.join(folder, "kwinoutputconfig.json"), "w") as out:
+            json.dump([{"name": "outputs", "data": [output]},
+                       {"name": "setups", "data": [setup]}], out)
+        return folder
 
 
 class SwaySession(CompositorSession):
@@ -218,6 +245,8 @@ class SwaySession(CompositorSession):
         configuration = os.path.join(self.folder, "sway.conf")
         with open(configuration, "w") as out:
             out.write(SWAY_CONFIGURATION)
+            if self.scale != 1:
+                out.write("output * scale %g\n" % self.scale)
         os.chmod(configuration, 0o644)
         return (["sway", "--config", configuration],
                 {"WLR_BACKENDS": "x11", "WLR_RENDERER": "pixman",
@@ -240,11 +269,11 @@ def _listens(path):
         probe.close()
 
 
-def find_window(shot):
+def find_window(shot, scale=1):
     """The help screen's place and size on the screen, or None: its first
     row is white from one edge of the window to the other, with nothing
     white beside it or above it, its left column is white down to its last
-    row, and it shows the help text."""
+    row, and it shows the help text (at the display's scale)."""
     skip_to = 0
     for x, y in white_runs(shot, NARROWEST):
         if (y * shot.width + x) < skip_to:
@@ -267,6 +296,7 @@ def find_window(shot):
         # A window that is still being drawn, or given its size, is white
         # where its text will be: it is the window once it shows the text.
         if height >= LOWEST and is_help_screen(
-                shot.region(x, y, width, height), width, height) is None:
+                shot.region(x, y, width, height), width, height,
+                scale) is None:
             return x, y, width, height
     return None

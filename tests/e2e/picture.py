@@ -130,6 +130,8 @@ def is_help_screen(region, width, height, text_scale=1.0):
                    for b in baselines):
             return "ink outside the lines at row %d" % y
     for b in baselines:
-        if b < height and not ({b - 1, b - 2} & ink_rows):
+        # Text drawn at a larger size sits a little further above its line.
+        if b < height and not (set(range(b - max(2, round(2 * text_scale)),
+                                         b)) & ink_rows):
             return "no line on baseline %d" % b
     return None

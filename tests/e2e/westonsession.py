@@ -63,7 +63,8 @@ class WestonSession(XSession):
         width, height = size
         # Weston's window is the output at its scale.
         super().__init__(viewer, user=user,
-                         size=(width * scale + 64, height * scale + 64))
+                         size=(int(width * scale) + 64,
+                               int(height * scale) + 64))
         self.scale = scale
         self.compositor = None
         try:
@@ -280,10 +281,10 @@ class WestonSession(XSession):
         viewer's window and its frame, whose title shows whether it has
         the keyboard."""
         x, y, width, height = self.geometry(self.window, after)
-        left = max(x - 16 * self.scale, 0)
-        top = max(y - 48 * self.scale, 0)
-        right = min(x + width + 16 * self.scale, after.width)
-        bottom = min(y + height + 16 * self.scale, after.height)
+        left = max(x - int(16 * self.scale), 0)
+        top = max(y - int(48 * self.scale), 0)
+        right = min(x + width + int(16 * self.scale), after.width)
+        bottom = min(y + height + int(16 * self.scale), after.height)
         for row in range(after.height):
             if top <= row < bottom:
                 alike = (self._alike(before.region(0, row, left, 1),
@@ -321,7 +322,7 @@ class WestonSession(XSession):
         return self._without_resting_pointer(shot) if shot else None
 
     def _without_resting_pointer(self, shot):
-        side = POINTER_REST * self.scale
+        side = int(POINTER_REST * self.scale)
         pixels = bytearray(shot.pixels)
         for row in range(max(shot.height - side, 0), shot.height):
             start = (row * shot.width + max(shot.width - side, 0)) * 3

@@ -33,10 +33,6 @@ std::unique_ptr<FramePresenter> MakeFramePresenter(QWidget& window)
 	std::unique_ptr<FramePresenter> presenter = XShmPresenter::Make(window);
 	if (presenter != nullptr)
 		return presenter;
-	// The Wayland presenter shows single pixels on a surface of logical
-	// size only: a scaled Wayland window is Qt's to paint.
-	if (window.devicePixelRatioF() != 1)
-		return nullptr;
 	return WaylandShmPresenter::Make(window);
 }
 

@@ -1,6 +1,6 @@
 // The presenters' own side of Qt's Wayland connection: the compositor's
 // globals, bound through a registry of their own so that Qt never
-// dispatches their events.
+// dispatches their events, and the outputs with their scales.
 #ifndef QUILVEX_PLATFORM_WAYLAND_SHM_CONNECTION_H
 #define QUILVEX_PLATFORM_WAYLAND_SHM_CONNECTION_H
 
@@ -14,11 +14,14 @@ struct wl_event_queue;
 struct wl_registry;
 struct wl_shm;
 struct wl_subcompositor;
+struct wp_fractional_scale_manager_v1;
+struct wp_viewporter;
 
 namespace quilvex_platform {
 
 struct FrameBuffer;
 class WaylandFrameAttachment;
+class WaylandOutputs;
 
 class WaylandShmConnection
 {
@@ -35,6 +38,18 @@ public:
 	wl_display* Display() const { return fDisplay; }
 	wl_compositor* Compositor() const { return fCompositor; }
 	wl_subcompositor* Subcompositor() const { return fSubcompositor; }
+	wl_shm* Shm() const { return fShm; }
+	// Null where the compositor offers none.
+	wp_viewporter* Viewporter() const { return fViewporter; }
+	wp_fractional_scale_manager_v1* FractionalScales() const
+	{
+		return fFractionalScales;
+	}
+	const WaylandOutputs& Outputs() const { return *fOutputs; }
+
+	// The host's thread: what the compositor has sent the presenters'
+	// objects that Qt's reader has read meanwhile.
+	void DispatchEvents();
 
 	// The host's thread, while the window does not draw into the frame:
 	// what the compositor has of the frame's memory, given to it on first
@@ -55,9 +70,14 @@ private:
 
 	wl_display* const fDisplay;
 	wl_event_queue* const fQueue;
+	// Kept, so that outputs that come and go later are told.
+	wl_registry* fRegistry;
 	wl_compositor* fCompositor;
 	wl_subcompositor* fSubcompositor;
 	wl_shm* fShm;
+	wp_viewporter* fViewporter;
+	wp_fractional_scale_manager_v1* fFractionalScales;
+	const std::unique_ptr<WaylandOutputs> fOutputs;
 	bool fHasPlatformPixels;
 };
 

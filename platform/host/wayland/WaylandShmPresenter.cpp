@@ -1,23 +1,25 @@
 // The sub-surface runs apart from its parent (desynchronised), so that a
 // frame is shown by its own commit, and takes no input, which goes to Qt's
-// surface beneath it. Its buffers keep a scale of 1: presenters are made
-// only for windows that are not scaled. Only the host's thread shows
-// frames.
+// surface beneath it. It covers the window's content whole, so it declares
+// all of it opaque: a compositor then draws nothing beneath it and blends
+// nothing. Only the host's thread shows frames.
 #include "WaylandShmPresenter.h"
 
+#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
+#include <viewporter-client-protocol.h>
 #include <wayland-client.h>
 
-#include <algorithm>
-
 #include "FrameBuffer.h"
+#include "WaylandBlockBuffers.h"
 #include "WaylandFrameAttachment.h"
 #include "WaylandShmBuffer.h"
 #include "WaylandShmConnection.h"
+#include "WaylandSurfaceScale.h"
 
 namespace quilvex_platform {
 
@@ -43,50 +45,80 @@ std::unique_ptr<WaylandShmPresenter> WaylandShmPresenter::Make(QWidget& window)
 WaylandShmPresenter::WaylandShmPresenter(QWidget& window,
                                          WaylandShmConnection& connection)
     : fWindow(window), fConnection(connection), fParent(nullptr),
-      fSurface(nullptr), fSubsurface(nullptr), fShownFrame(nullptr),
-      fShownSequence(0), fShownWidth(0), fShownHeight(0)
+      fSurface(nullptr), fSubsurface(nullptr), fViewport(nullptr),
+      fBlockBuffers(std::make_unique<WaylandBlockBuffers>(connection.Shm())),
+      fNoticedScale(0), fShowing(false), fShownFrame(nullptr),
+      fShownSequence(0), fShownBlock(0)
 {
+	// Connected after the connection's own dispatch, so that what it has
+	// dispatched is seen here.
+	fEventsDispatched = QObject::connect(QAbstractEventDispatcher::instance(),
+	                                     &QAbstractEventDispatcher::awake,
+	                                     [this] { _NoticeScale(); });
 }
 
 WaylandShmPresenter::~WaylandShmPresenter()
 {
+	QObject::disconnect(fEventsDispatched);
 	_DestroySurface();
+	fBlockBuffers.reset();
 	wl_display_flush(fConnection.Display());
 }
 
-void WaylandShmPresenter::Show(const FrameBuffer* frame, int32 /*block*/,
-                               int32 windowWidth, int32 windowHeight)
+double WaylandShmPresenter::DisplayScale() const
 {
-	bool hasPixels = frame != nullptr && frame->pixels != nullptr;
-	int32 width = hasPixels ? std::min(frame->width, windowWidth) : 0;
-	int32 height = hasPixels ? std::min(frame->height, windowHeight) : 0;
+	return fScale != nullptr ? fScale->Scale() : 0;
+}
+
+void WaylandShmPresenter::Show(const FrameBuffer* frame, int32 block,
+                               int32 deviceWidth, int32 deviceHeight)
+{
 	if (!_Surface())
 		return;
+	fConnection.DispatchEvents();
+	QSize deviceSize(deviceWidth, deviceHeight);
 	// Shown again as it is, as when Qt paints the window once more.
-	if (hasPixels && frame == fShownFrame &&
-	    frame->sequence == fShownSequence && width == fShownWidth &&
-	    height == fShownHeight)
+	if (fShowing && frame == fShownFrame &&
+	    (frame == nullptr || frame->sequence == fShownSequence) &&
+	    block == fShownBlock && deviceSize == fDeviceSize &&
+	    fWindow.size() == fLogicalSize)
 		return;
-	fShownFrame = nullptr;
-	WaylandFrameAttachment* attachment = hasPixels && width > 0 && height > 0
-	                                         ? fConnection.AttachmentOf(*frame)
-	                                         : nullptr;
-	if (attachment == nullptr) {
-		// Qt's white painting beneath shows instead, as it does where the
-		// frame's memory could not be shared.
+	fShowing = false;
+	WaylandShmBuffer* buffer =
+	    _BufferFor(frame, block, deviceWidth, deviceHeight);
+	if (buffer == nullptr) {
+		// Qt's white painting beneath shows instead.
 		_Attach(nullptr);
 		return;
 	}
-	_Attach(attachment->BufferOf(width, height));
+	_Fit(deviceSize);
+	_Attach(buffer);
+	fShowing = true;
 	fShownFrame = frame;
-	fShownSequence = frame->sequence;
-	fShownWidth = width;
-	fShownHeight = height;
+	fShownSequence = frame != nullptr ? frame->sequence : 0;
+	fShownBlock = block;
 }
 
 void WaylandShmPresenter::Flush()
 {
 	wl_display_flush(fConnection.Display());
+}
+
+WaylandShmBuffer* WaylandShmPresenter::_BufferFor(const FrameBuffer* frame,
+                                                  int32 block,
+                                                  int32 deviceWidth,
+                                                  int32 deviceHeight)
+{
+	if (deviceWidth <= 0 || deviceHeight <= 0 || block <= 0)
+		return nullptr;
+	bool asItIs = frame != nullptr && frame->pixels != nullptr && block == 1 &&
+	              frame->width == deviceWidth && frame->height == deviceHeight;
+	if (asItIs) {
+		if (WaylandFrameAttachment* attachment =
+		        fConnection.AttachmentOf(*frame))
+			return attachment->BufferOf(deviceWidth, deviceHeight);
+	}
+	return fBlockBuffers->Write(frame, block, deviceWidth, deviceHeight);
 }
 
 bool WaylandShmPresenter::_Surface()
@@ -110,8 +142,14 @@ bool WaylandShmPresenter::_Surface()
 		    wl_compositor_create_region(fConnection.Compositor());
 		wl_surface_set_input_region(fSurface, nowhere);
 		wl_region_destroy(nowhere);
+		if (fConnection.Viewporter() != nullptr)
+			fViewport =
+			    wp_viewporter_get_viewport(fConnection.Viewporter(), fSurface);
+		fScale = std::make_unique<WaylandSurfaceScale>(fConnection, fSurface);
 		fParent = parent;
 		fPosition = QPoint(-1, -1);
+		fLogicalSize = QSize();
+		fDeviceSize = QSize();
 	}
 	// The content starts inside the decorations that Qt draws on its
 	// surface; a new position takes effect with the parent's next commit.
@@ -130,13 +168,42 @@ void WaylandShmPresenter::_DestroySurface()
 {
 	if (fSurface == nullptr)
 		return;
+	fScale.reset();
+	if (fViewport != nullptr)
+		wp_viewport_destroy(fViewport);
 	// The compositor releases what the surface showed.
 	wl_subsurface_destroy(fSubsurface);
 	wl_surface_destroy(fSurface);
+	fViewport = nullptr;
 	fSubsurface = nullptr;
 	fSurface = nullptr;
 	fParent = nullptr;
-	fShownFrame = nullptr;
+	fShowing = false;
+}
+
+void WaylandShmPresenter::_Fit(QSize deviceSize)
+{
+	QSize logicalSize = fWindow.size();
+	if (logicalSize == fLogicalSize && deviceSize == fDeviceSize)
+		return;
+	fLogicalSize = logicalSize;
+	fDeviceSize = deviceSize;
+	if (fViewport != nullptr) {
+		wp_viewport_set_destination(fViewport, logicalSize.width(),
+		                            logicalSize.height());
+	} else {
+		// Without viewports only a whole number of device pixels per
+		// logical pixel maps the buffer exactly.
+		int32 scale = logicalSize.width() > 0
+		                  ? deviceSize.width() / logicalSize.width()
+		                  : 1;
+		bool whole = scale >= 1 && logicalSize * scale == deviceSize;
+		wl_surface_set_buffer_scale(fSurface, whole ? scale : 1);
+	}
+	wl_region* all = wl_compositor_create_region(fConnection.Compositor());
+	wl_region_add(all, 0, 0, logicalSize.width(), logicalSize.height());
+	wl_surface_set_opaque_region(fSurface, all);
+	wl_region_destroy(all);
 }
 
 void WaylandShmPresenter::_Attach(WaylandShmBuffer* buffer)
@@ -147,11 +214,23 @@ void WaylandShmPresenter::_Attach(WaylandShmBuffer* buffer)
 	                  0, 0);
 	if (buffer != nullptr) {
 		// A compositor repaints only what a commit damages, and may keep
-		// the buffer before until it has.
-		wl_surface_damage(fSurface, 0, 0, buffer->Width(), buffer->Height());
+		// the buffer before until it has. The damage is in the surface's
+		// logical pixels, and covers the whole of it.
+		wl_surface_damage(fSurface, 0, 0, fLogicalSize.width(),
+		                  fLogicalSize.height());
 		buffer->Hold();
 	}
 	wl_surface_commit(fSurface);
+}
+
+void WaylandShmPresenter::_NoticeScale()
+{
+	double scale = DisplayScale();
+	if (scale == fNoticedScale)
+		return;
+	fNoticedScale = scale;
+	if (displayScaleChanged)
+		displayScaleChanged();
 }
 
 } // namespace quilvex_platform

@@ -1,13 +1,20 @@
-// Frames shown on a Wayland compositor through shared memory: each frame's
-// memory is a pool that the compositor maps once and reads where it is, on
-// a sub-surface over the native window's content, so that Qt's own
-// painting of the window, beneath it, is left alone. The compositor keeps
-// a shown frame until it lets go of it, which it may do late or, for the
-// frame shown last, never: the window meanwhile draws into another frame.
+// Frames shown on a Wayland compositor through shared memory, on an opaque
+// sub-surface over the native window's content, so that Qt's own painting
+// of the window, beneath it, is left alone. The sub-surface's buffers are
+// of the window's device size, mapped onto its logical size by a viewport
+// (or a buffer scale where the compositor has no viewports): a frame of
+// that size, at one device pixel per frame pixel, is shown from its own
+// memory, which the compositor maps once and reads where it is; any other
+// is written into a buffer of the presenter's own, each pixel a square
+// block of device pixels. The compositor keeps a shown buffer until it
+// lets go of it, which it may do late or, for the one shown last, never:
+// the window meanwhile draws into another frame.
 #ifndef QUILVEX_PLATFORM_WAYLAND_SHM_PRESENTER_H
 #define QUILVEX_PLATFORM_WAYLAND_SHM_PRESENTER_H
 
+#include <QMetaObject>
 #include <QPoint>
+#include <QSize>
 
 #include <memory>
 
@@ -15,12 +22,14 @@
 
 struct wl_subsurface;
 struct wl_surface;
+struct wp_viewport;
 
 namespace quilvex_platform {
 
-class WaylandFrameAttachment;
+class WaylandBlockBuffers;
 class WaylandShmBuffer;
 class WaylandShmConnection;
+class WaylandSurfaceScale;
 
 class WaylandShmPresenter : public FramePresenter
 {
@@ -34,8 +43,10 @@ public:
 
 	~WaylandShmPresenter() override;
 
-	void Show(const FrameBuffer* frame, int32 block, int32 windowWidth,
-	          int32 windowHeight) override;
+	// The sub-surface's scale, as the compositor tells it.
+	double DisplayScale() const override;
+	void Show(const FrameBuffer* frame, int32 block, int32 deviceWidth,
+	          int32 deviceHeight) override;
 	void Flush() override;
 	bool ShowsOverQtPainting() const override { return true; }
 	// The buffers' format has no alpha channel.
@@ -48,22 +59,38 @@ private:
 	// has made a new surface for the window; false while it has none.
 	bool _Surface();
 	void _DestroySurface();
+	// The buffer that shows the frame, or null when none can be had.
+	WaylandShmBuffer* _BufferFor(const FrameBuffer* frame, int32 block,
+	                             int32 deviceWidth, int32 deviceHeight);
+	// Maps the buffers of device size onto the window's logical size, and
+	// declares all of it opaque.
+	void _Fit(QSize deviceSize);
 	// Shows the buffer, every pixel of it new, or nothing.
 	void _Attach(WaylandShmBuffer* buffer);
+	// Tells the window when the compositor has told a new scale.
+	void _NoticeScale();
 
 	QWidget& fWindow;
 	WaylandShmConnection& fConnection;
-	// Qt's surface of the window, and the sub-surface over its content.
+	// Qt's surface of the window, and the sub-surface over its content,
+	// with its viewport (null where the compositor has none) and scale.
 	wl_surface* fParent;
 	wl_surface* fSurface;
 	wl_subsurface* fSubsurface;
+	wp_viewport* fViewport;
+	std::unique_ptr<WaylandSurfaceScale> fScale;
+	std::unique_ptr<WaylandBlockBuffers> fBlockBuffers;
 	QPoint fPosition;
-	// The frame that the sub-surface shows, by its memory, its number and
-	// its size; null when it shows nothing.
+	QSize fLogicalSize;
+	QSize fDeviceSize;
+	double fNoticedScale;
+	QMetaObject::Connection fEventsDispatched;
+	// Whether the sub-surface shows a frame, or white for a null one, and
+	// which, by its memory, its number and its blocks.
+	bool fShowing;
 	const FrameBuffer* fShownFrame;
 	int64 fShownSequence;
-	int32 fShownWidth;
-	int32 fShownHeight;
+	int32 fShownBlock;
 };
 
 } // namespace quilvex_platform

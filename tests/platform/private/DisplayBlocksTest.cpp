@@ -102,5 +102,50 @@ TEST(DisplayBlocksTest, EachDevicePixelIsItsFramePixelsWord)
 	}
 }
 
+TEST(DisplayBlocksTest, BeyondTheBlocksIsTheFillersWord)
+{
+	const Case cases[] = {
+	    {1, 4, 3, 4, 3, 4, 0},  // nothing beyond the frame
+	    {2, 4, 3, 9, 7, 11, 0}, // a device pixel beyond at the right and bottom
+	    {2, 2, 2, 10, 8, 10, 0}, // a small frame in a larger window
+	    {2, 4, 3, 5, 3, 6, 0},   // a frame larger than its window
+	    {2, 0, 0, 6, 4, 7, 0},   // a frame without pixels
+	};
+	const uint32 kUntouched = 0x12345678;
+	const uint32 kWhite = 0xffffffff;
+	for (const Case& test : cases) {
+		SCOPED_TRACE(testing::Message()
+		             << test.frameWidth << "x" << test.frameHeight << " by "
+		             << test.block << " into " << test.width << "x"
+		             << test.height);
+		FrameBuffer frame(test.frameWidth, test.frameHeight);
+		std::vector<uint32> target(
+		    static_cast<size_t>(test.rowWords) * test.height, kUntouched);
+		FillBeyondBlocks(&frame, test.block, target.data(), test.width,
+		                 test.height, test.rowWords, kWhite);
+		int64 wrong = 0;
+		for (int32 y = 0; y < test.height; y++) {
+			for (int32 x = 0; x < test.rowWords; x++) {
+				bool covered = frame.pixels != nullptr &&
+				               x < frame.width * test.block &&
+				               y < frame.height * test.block;
+				uint32 expected =
+				    x < test.width && !covered ? kWhite : kUntouched;
+				wrong += target[static_cast<size_t>(y) * test.rowWords + x] !=
+				         expected;
+			}
+		}
+		EXPECT_EQ(wrong, 0);
+	}
+}
+
+TEST(DisplayBlocksTest, WithoutAFrameAllIsTheFillersWord)
+{
+	std::vector<uint32> target(static_cast<size_t>(6) * 4, 0x12345678);
+	FillBeyondBlocks(nullptr, 2, target.data(), 6, 4, 6, 0xffffffff);
+	for (uint32 word : target)
+		EXPECT_EQ(word, 0xffffffffu);
+}
+
 } // namespace
 } // namespace quilvex_platform
