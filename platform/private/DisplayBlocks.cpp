@@ -11,44 +11,19 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <emmintrin.h>
 
 #include "FrameBuffer.h"
+#include "FrameStreaming.h"
 
 namespace quilvex_platform {
 
 namespace {
 
-const uint32 kOpaque = 0xff000000;
 // Scales come as ratios of small whole numbers (120ths on Wayland, dots per
 // inch over 96 on X); one 240th is below every step between them.
 const double kScaleTolerance = 1.0 / 240;
 // As for the copies into a frame.
 const size_t kStreamingBytes = 1 << 20;
-
-// Writes count words of a row of blocks of two, past the caches where the
-// row's start allows.
-void StreamPairs(uint32* target, const uint32* source, int32 count)
-{
-	int32 x = 0;
-	for (; x < count && reinterpret_cast<uintptr_t>(target + x) % 16 != 0; x++)
-		target[x] = source[x / 2] | kOpaque;
-	if (x % 2 == 0) {
-		const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
-		for (; x + 8 <= count; x += 8) {
-			__m128i pixels =
-			    _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(
-			                     source + x / 2)),
-			                 opaque);
-			_mm_stream_si128(reinterpret_cast<__m128i*>(target + x),
-			                 _mm_unpacklo_epi32(pixels, pixels));
-			_mm_stream_si128(reinterpret_cast<__m128i*>(target + x + 4),
-			                 _mm_unpackhi_epi32(pixels, pixels));
-		}
-	}
-	for (; x < count; x++)
-		target[x] = source[x / 2] | kOpaque;
-}
 
 // Writes a row's pixels, each as block words, and says how many words.
 template <int32 kBlock>
@@ -118,10 +93,10 @@ void WriteDeviceBlocks(const FrameBuffer& frame, int32 block, uint32* target,
 	    static_cast<size_t>(coveredWidth) * coveredHeight * sizeof(uint32) >=
 	        kStreamingBytes) {
 		for (int32 y = 0; y < coveredHeight; y++)
-			StreamPairs(target + static_cast<size_t>(y) * rowWords,
-			            frame.Row(y / 2), coveredWidth);
+			StreamOpaquePairs(target + static_cast<size_t>(y) * rowWords,
+			                  frame.Row(y / 2), coveredWidth);
 		// The streamed lines reach memory before the display reads them.
-		_mm_sfence();
+		FinishStreamedRows();
 		return;
 	}
 	for (int32 top = 0; top < coveredHeight; top += block) {

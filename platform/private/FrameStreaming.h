@@ -14,6 +14,10 @@ const uint32 kOpaque = 0xff000000;
 // with streaming stores where the architecture has them.
 void StreamOpaqueRow(uint32* destination, const uint32* source, int32 count);
 
+// Writes count words of a row of blocks of two, each source pixel twice with
+// kOpaque set, with streaming stores where the architecture has them.
+void StreamOpaquePairs(uint32* destination, const uint32* source, int32 count);
+
 // Makes every streamed row visible before anything stored after it, such as
 // the frame's hand-over to the host.
 void FinishStreamedRows();

@@ -12,6 +12,19 @@ void StreamOpaqueRow(uint32* __restrict destination,
 		destination[i] = source[i] | kOpaque;
 }
 
+void StreamOpaquePairs(uint32* __restrict destination,
+                       const uint32* __restrict source, int32 count)
+{
+	int32 pairs = count / 2;
+	for (int32 i = 0; i < pairs; i++) {
+		uint32 word = source[i] | kOpaque;
+		destination[2 * i] = word;
+		destination[2 * i + 1] = word;
+	}
+	if (count % 2 != 0)
+		destination[count - 1] = source[pairs] | kOpaque;
+}
+
 void FinishStreamedRows() {}
 
 } // namespace quilvex_platform
