@@ -137,9 +137,11 @@ void QuilvexView::FillBitmapWithData(BBitmap* bitmap)
 
 	int32 dataRows = DataRowsFromOffset(rowBytes, rows);
 
-	// Bottom-up, each row is written from the right, so that the bitmap is
-	// written in one falling sweep of memory, which the caches follow far
-	// better than rising rows taken in falling order.
+	// Bottom-up, each row that goes through the caches is converted from the
+	// right, after its grey tail, so that the bitmap is written in one falling
+	// sweep of memory, which the caches follow far better than rising rows
+	// taken in falling order. A streamed row is written left to right either
+	// way: its stores go past the caches, which so have nothing to follow.
 	WriteOrder order =
 	    FlipUpsideDown ? WriteOrder::kRightToLeft : WriteOrder::kLeftToRight;
 	// Offsets rather than pointers: the bottom cursor ends one row above the
