@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
@@ -269,6 +270,15 @@ int64 QtWindow::_ShownSequence() const
 
 void QtWindow::resizeEvent(QResizeEvent*)
 {
+	_FollowDisplay();
+}
+
+void QtWindow::moveEvent(QMoveEvent*)
+{
+	// Moved onto a screen of another of Qt's own scales, the window is told
+	// of the screen before its native window takes the new scale's size,
+	// and its logical size stays as it was, so that no resize follows: the
+	// move that comes after is the first sight of that size.
 	_FollowDisplay();
 }
 

@@ -40,6 +40,7 @@ protected:
 	// None where the display reads the frame itself: Qt paints nothing.
 	QPaintEngine* paintEngine() const override;
 	void resizeEvent(QResizeEvent* event) override;
+	void moveEvent(QMoveEvent* event) override;
 	void closeEvent(QCloseEvent* event) override;
 	void keyPressEvent(QKeyEvent* event) override;
 	void mousePressEvent(QMouseEvent* event) override;

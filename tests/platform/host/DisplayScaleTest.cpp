@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "TemporaryFolder.h"
 #include "TestApplication.h"
@@ -147,7 +148,10 @@ TEST(DisplayScaleTest, TextKeepsItsSizeAndPlaceOnTheScreen)
 
 namespace {
 
-// Two screens side by side, at 1x and at 1.5x.
+// Two screens side by side, at 1x and at 1.5x. The scales are Qt's own, by
+// screen, which reach the windows on each screen: the offscreen platform's
+// own "dpr" of a screen does under Qt 6.4, but under Qt 6.8 a window there
+// keeps a ratio of 1 on any screen.
 class TwoScreens
 {
 public:
@@ -156,14 +160,19 @@ public:
 		FILE* file = fopen(fPath.c_str(), "w");
 		fputs("{\"screens\": ["
 		      "{\"name\": \"single\", \"x\": 0, \"y\": 0, \"width\": 1920, "
-		      "\"height\": 1080, \"dpr\": 1},"
+		      "\"height\": 1080},"
 		      "{\"name\": \"larger\", \"x\": 1920, \"y\": 0, \"width\": 1920, "
-		      "\"height\": 1080, \"dpr\": 1.5}]}",
+		      "\"height\": 1080}]}",
 		      file);
 		fclose(file);
 		setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + fPath).c_str(), 1);
+		setenv("QT_SCREEN_SCALE_FACTORS", "single=1;larger=1.5", 1);
 	}
-	~TwoScreens() { setenv("QT_QPA_PLATFORM", "offscreen", 1); }
+	~TwoScreens()
+	{
+		unsetenv("QT_SCREEN_SCALE_FACTORS");
+		setenv("QT_QPA_PLATFORM", "offscreen", 1);
+	}
 
 private:
 	TemporaryFolder fFolder;
@@ -184,8 +193,12 @@ TEST(DisplayScaleTest, AWindowMovedToAScreenOfAnotherScaleFollowsIt)
 			SCOPED_TRACE(testing::Message() << "at " << where.x);
 			quilvex_testing::MoveWindow(window, int32(where.x), int32(where.y));
 			quilvex_testing::WaitUntilIdle(window);
-			EXPECT_EQ(Locked(window, [&] { return view->resizes.back(); }),
-			          size);
+			// A window never told a size fails here rather than reading
+			// past the end of its sizes.
+			std::vector<BPoint> resizes =
+			    Locked(window, [&] { return view->resizes; });
+			ASSERT_FALSE(resizes.empty());
+			EXPECT_EQ(resizes.back(), size);
 			EXPECT_EQ(Locked(window, [&] { return view->Bounds(); }),
 			          BRect(0, 0, size.x, size.y));
 			quilvex_testing::Frame frame =
