@@ -66,7 +66,8 @@ test-tsan: deps
 
 fuzz: deps
 	@$(call configure,build-fuzz,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DCMAKE_CXX_COMPILER=clang++ -DQUILVEX_FUZZ=ON -DQUILVEX_TESTS=OFF \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUILVEX_FUZZ=ON \
+		-DQUILVEX_TESTS=OFF \
 		-DQUILVEX_BENCH=OFF)
 	@$(call build,build-fuzz)
 	@scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
