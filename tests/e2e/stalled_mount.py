@@ -13,6 +13,17 @@ STALLED_FS = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                           "stalled_fs.py")
 
 
+def await_mount(server, folder):
+    """Waits until the file system that server serves is mounted on
+    folder, and fails with what the server said if it ends first."""
+    def mounted():
+        if server.poll() is not None:
+            raise Failure("the stalling file system did not start: "
+                          + server.stderr.read().decode())
+        return os.path.ismount(folder)
+    wait_for(mounted, "the stalling file system")
+
+
 class StalledMount:
     def __enter__(self):
         self.folder = tempfile.mkdtemp(prefix="quilvex-e2e-stalled-")
@@ -21,12 +32,7 @@ class StalledMount:
                                         self.folder],
                                        stderr=subprocess.PIPE)
 
-        def mounted():
-            if self.server.poll() is not None:
-                raise Failure("the stalling file system did not start: "
-                              + self.server.stderr.read().decode())
-            return os.path.ismount(self.folder)
-        wait_for(mounted, "the stalling file system")
+        await_mount(self.server, self.folder)
         return self
 
     def release(self):

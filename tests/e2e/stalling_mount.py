@@ -6,7 +6,7 @@ import os
 import subprocess
 import tempfile
 
-from xsession import Failure, wait_for
+from stalled_mount import await_mount
 
 # Debian's own interpreter, which has python3-fusepy.
 SYSTEM_PYTHON = "/usr/bin/python3"
@@ -28,12 +28,7 @@ class StallingMount:
                                         self.folder, self.control],
                                        stderr=subprocess.PIPE)
 
-        def mounted():
-            if self.server.poll() is not None:
-                raise Failure("the stalling file system did not start: "
-                              + self.server.stderr.read().decode())
-            return os.path.ismount(self.folder)
-        wait_for(mounted, "the stalling file system")
+        await_mount(self.server, self.folder)
         self._clean_up_after_end()
         if self.stalled:
             self.stall()
