@@ -8,11 +8,10 @@ file) is ignored with one line, and the window shows.
 usage: test_start_limits.py <viewer>"""
 
 import os
-import subprocess
 import tempfile
 
 from dialogs import cancel_open
-from xsession import TIMEOUT, Failure, XServer, XSession, run_test, wait_for
+from xsession import Failure, XSession, run_refused, run_test, wait_for
 
 # The open files that the viewer needs, as it says.
 DESCRIPTORS_NEEDED = 32
@@ -67,27 +66,15 @@ def wrapped_viewer(viewer, folder, lines):
 
 
 def refused_under(viewer, limit):
-    server = XServer()
-    try:
-        with tempfile.TemporaryDirectory() as folder:
-            environment = dict(os.environ, DISPLAY=server.display,
-                               HOME=folder, XDG_RUNTIME_DIR=folder)
-            environment.pop("WAYLAND_DISPLAY", None)
-            try:
-                result = subprocess.run(
-                    [wrapped_viewer(viewer, folder, ["ulimit -n %d" % limit])],
-                    env=environment, capture_output=True, timeout=TIMEOUT)
-            except subprocess.TimeoutExpired:
-                raise Failure("under %d open files the viewer did not end"
-                              % limit)
-    finally:
-        server.close()
-    lines = result.stderr.decode(errors="replace").splitlines()
+    status, lines = run_refused(
+        lambda folder: [wrapped_viewer(viewer, folder,
+                                       ["ulimit -n %d" % limit])],
+        "under %d open files" % limit)
     expected = ["quilvex: not enough open files: the limit is %d, and the "
                 "viewer needs %d" % (limit, DESCRIPTORS_NEEDED)]
-    if result.returncode != 1 or lines != expected:
+    if status != 1 or lines != expected:
         raise Failure("under %d open files the viewer ended with status %d "
-                      "and wrote %r" % (limit, result.returncode, lines))
+                      "and wrote %r" % (limit, status, lines))
 
 
 def session_with(viewer, lines, expected_lines, what, work=None):

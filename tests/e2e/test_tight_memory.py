@@ -17,7 +17,8 @@ import tempfile
 
 from dialogs import cancel_open, open_file
 from scenes import PatternFile
-from xsession import TIMEOUT, Failure, Skip, XServer, XSession, run_test
+from xsession import (TIMEOUT, Failure, Skip, XSession, run_refused,
+                      run_test)
 
 # Limits at which the viewer once crashed while making the dialog, or
 # waited for ever on a thread that it could not start.
@@ -84,24 +85,15 @@ def session_under(viewer, limit_mib, data_path):
 
 
 def refused_under(viewer, limit_mib):
-    server = XServer()
-    try:
-        with tempfile.TemporaryDirectory() as folder:
-            environment = dict(os.environ, DISPLAY=server.display,
-                               HOME=folder, XDG_RUNTIME_DIR=folder)
-            environment.pop("WAYLAND_DISPLAY", None)
-            result = subprocess.run(
-                [limited_viewer(viewer, folder, limit_mib)],
-                env=environment, capture_output=True, timeout=TIMEOUT)
-    finally:
-        server.close()
-    lines = result.stderr.decode(errors="replace").splitlines()
+    status, lines = run_refused(
+        lambda folder: [limited_viewer(viewer, folder, limit_mib)],
+        "under %d MiB" % limit_mib)
     expected = ("quilvex: not enough memory to start: the address space is "
                 "limited to %d MiB" % limit_mib)
-    if (result.returncode != 1 or len(lines) != 1
+    if (status != 1 or len(lines) != 1
             or not lines[0].startswith(expected)):
         raise Failure("under %d MiB the viewer ended with status %d and "
-                      "wrote %r" % (limit_mib, result.returncode, lines))
+                      "wrote %r" % (limit_mib, status, lines))
 
 
 def test(viewer):

@@ -214,6 +214,28 @@ class XServer:
                 pass
 
 
+def run_refused(command_in, what):
+    """The viewer, started by the command that command_in(folder) gives,
+    on a private X server with the folder as its home, run to its end: its
+    exit status and the lines that it wrote to its standard error. For a
+    viewer that must refuse to start."""
+    server = XServer()
+    try:
+        with tempfile.TemporaryDirectory() as folder:
+            environment = dict(os.environ, DISPLAY=server.display,
+                               HOME=folder, XDG_RUNTIME_DIR=folder)
+            environment.pop("WAYLAND_DISPLAY", None)
+            try:
+                result = subprocess.run(
+                    command_in(folder), env=environment, capture_output=True,
+                    timeout=TIMEOUT)
+            except subprocess.TimeoutExpired:
+                raise Failure("%s the viewer did not end" % what)
+    finally:
+        server.close()
+    return result.returncode, result.stderr.decode(errors="replace").splitlines()
+
+
 def lock_path(display):
     """The file by which a server holds its display number."""
     return "/tmp/.X%s-lock" % display[1:]
