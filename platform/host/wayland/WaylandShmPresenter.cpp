@@ -14,12 +14,13 @@
 #include <viewporter-client-protocol.h>
 #include <wayland-client.h>
 
+#include "DisplayBlocks.h"
 #include "FrameBuffer.h"
-#include "WaylandBlockBuffers.h"
-#include "WaylandFrameAttachment.h"
-#include "WaylandShmBuffer.h"
+#include "FramePainting.h"
+#include "WaylandBuffers.h"
 #include "WaylandShmConnection.h"
 #include "WaylandSurfaceScale.h"
+#include "WindowWhite.h"
 
 namespace quilvex_platform {
 
@@ -46,7 +47,9 @@ WaylandShmPresenter::WaylandShmPresenter(QWidget& window,
                                          WaylandShmConnection& connection)
     : fWindow(window), fConnection(connection), fParent(nullptr),
       fSurface(nullptr), fSubsurface(nullptr), fViewport(nullptr),
-      fBlockBuffers(std::make_unique<WaylandBlockBuffers>(connection.Shm())),
+      fOwnBuffers(WaylandBuffers::InOwnMemory(connection.Display(),
+                                              connection.Shm(),
+                                              &WaylandShmConnection::IsOpen)),
       fNoticedScale(0), fShowing(false), fShownFrame(nullptr),
       fShownSequence(0), fShownBlock(0)
 {
@@ -61,7 +64,7 @@ WaylandShmPresenter::~WaylandShmPresenter()
 {
 	QObject::disconnect(fEventsDispatched);
 	_DestroySurface();
-	fBlockBuffers.reset();
+	fOwnBuffers.reset();
 	wl_display_flush(fConnection.Display());
 }
 
@@ -84,8 +87,7 @@ void WaylandShmPresenter::Show(const FrameBuffer* frame, int32 block,
 	    fWindow.size() == fLogicalSize)
 		return;
 	fShowing = false;
-	WaylandShmBuffer* buffer =
-	    _BufferFor(frame, block, deviceWidth, deviceHeight);
+	WaylandBuffer* buffer = _BufferFor(frame, block, deviceWidth, deviceHeight);
 	if (buffer == nullptr) {
 		// Qt's white painting beneath shows instead.
 		_Attach(nullptr);
@@ -104,21 +106,27 @@ void WaylandShmPresenter::Flush()
 	wl_display_flush(fConnection.Display());
 }
 
-WaylandShmBuffer* WaylandShmPresenter::_BufferFor(const FrameBuffer* frame,
-                                                  int32 block,
-                                                  int32 deviceWidth,
-                                                  int32 deviceHeight)
+WaylandBuffer* WaylandShmPresenter::_BufferFor(const FrameBuffer* frame,
+                                               int32 block, int32 deviceWidth,
+                                               int32 deviceHeight)
 {
 	if (deviceWidth <= 0 || deviceHeight <= 0 || block <= 0)
 		return nullptr;
 	bool asItIs = frame != nullptr && frame->pixels != nullptr && block == 1 &&
 	              frame->width == deviceWidth && frame->height == deviceHeight;
 	if (asItIs) {
-		if (WaylandFrameAttachment* attachment =
-		        fConnection.AttachmentOf(*frame))
-			return attachment->BufferOf(deviceWidth, deviceHeight);
+		if (WaylandBuffers* frameBuffers = fConnection.BuffersOf(*frame))
+			return frameBuffers->Take(deviceWidth, deviceHeight);
 	}
-	return fBlockBuffers->Write(frame, block, deviceWidth, deviceHeight);
+	WaylandBuffer* buffer = fOwnBuffers->Take(deviceWidth, deviceHeight);
+	if (buffer == nullptr)
+		return nullptr;
+	if (frame != nullptr)
+		WriteDeviceBlocks(*frame, block, buffer->Pixels(), deviceWidth,
+		                  deviceHeight, deviceWidth);
+	FillBeyondBlocks(frame, block, buffer->Pixels(), deviceWidth, deviceHeight,
+	                 deviceWidth, FrameWord(kWindowWhite));
+	return buffer;
 }
 
 bool WaylandShmPresenter::_Surface()
@@ -206,19 +214,19 @@ void WaylandShmPresenter::_Fit(QSize deviceSize)
 	wl_region_destroy(all);
 }
 
-void WaylandShmPresenter::_Attach(WaylandShmBuffer* buffer)
+void WaylandShmPresenter::_Attach(WaylandBuffer* buffer)
 {
 	if (fSurface == nullptr)
 		return;
-	wl_surface_attach(fSurface, buffer != nullptr ? buffer->Buffer() : nullptr,
-	                  0, 0);
 	if (buffer != nullptr) {
+		buffer->AttachTo(fSurface);
 		// A compositor repaints only what a commit damages, and may keep
 		// the buffer before until it has. The damage is in the surface's
 		// logical pixels, and covers the whole of it.
 		wl_surface_damage(fSurface, 0, 0, fLogicalSize.width(),
 		                  fLogicalSize.height());
-		buffer->Hold();
+	} else {
+		wl_surface_attach(fSurface, nullptr, 0, 0);
 	}
 	wl_surface_commit(fSurface);
 }

@@ -26,8 +26,8 @@ struct wp_viewport;
 
 namespace quilvex_platform {
 
-class WaylandBlockBuffers;
-class WaylandShmBuffer;
+class WaylandBuffer;
+class WaylandBuffers;
 class WaylandShmConnection;
 class WaylandSurfaceScale;
 
@@ -60,13 +60,13 @@ private:
 	bool _Surface();
 	void _DestroySurface();
 	// The buffer that shows the frame, or null when none can be had.
-	WaylandShmBuffer* _BufferFor(const FrameBuffer* frame, int32 block,
-	                             int32 deviceWidth, int32 deviceHeight);
+	WaylandBuffer* _BufferFor(const FrameBuffer* frame, int32 block,
+	                          int32 deviceWidth, int32 deviceHeight);
 	// Maps the buffers of device size onto the window's logical size, and
 	// declares all of it opaque.
 	void _Fit(QSize deviceSize);
 	// Shows the buffer, every pixel of it new, or nothing.
-	void _Attach(WaylandShmBuffer* buffer);
+	void _Attach(WaylandBuffer* buffer);
 	// Tells the window when the compositor has told a new scale.
 	void _NoticeScale();
 
@@ -79,7 +79,10 @@ private:
 	wl_subsurface* fSubsurface;
 	wp_viewport* fViewport;
 	std::unique_ptr<WaylandSurfaceScale> fScale;
-	std::unique_ptr<WaylandBlockBuffers> fBlockBuffers;
+	// Buffers of device pixels, for frames that cannot be shown from their
+	// own memory: those shown in blocks of device pixels, those smaller than
+	// the window, and those in memory that the compositor cannot map.
+	std::unique_ptr<WaylandBuffers> fOwnBuffers;
 	QPoint fPosition;
 	QSize fLogicalSize;
 	QSize fDeviceSize;
