@@ -23,16 +23,17 @@ wl_shm* ShmOnQueue(wl_shm* shm, wl_event_queue* queue)
 
 } // namespace
 
+const uint32 WaylandBuffers::kPixelFormat = WL_SHM_FORMAT_XRGB8888;
+
 WaylandBuffer::WaylandBuffer(WaylandBuffers& owner, wl_shm_pool* pool,
                              int32 offset, int32 width, int32 height,
                              int32 rowWords,
                              std::unique_ptr<SharedFrameMemory> memory)
     : fOwner(owner), fMemory(std::move(memory)),
       fOwnPool(fMemory != nullptr ? pool : nullptr),
-      // XRGB8888 is B_RGB32: 32-bit little-endian words, blue in the lowest
-      // byte, the top byte ignored.
       fBuffer(wl_shm_pool_create_buffer(pool, offset, width, height,
-                                        rowWords * 4, WL_SHM_FORMAT_XRGB8888)),
+                                        rowWords * 4,
+                                        WaylandBuffers::kPixelFormat)),
       fWidth(width), fHeight(height), fLife(Life::kFree)
 {
 	static const wl_buffer_listener kListener = {&WaylandBuffer::_Released};

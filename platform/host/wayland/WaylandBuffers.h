@@ -84,6 +84,10 @@ public:
 	// while ends the connection once too many wait.
 	static constexpr size_t kMostOwnBuffers = 3;
 
+	// The buffers' format, XRGB8888: B_RGB32's 32-bit little-endian words,
+	// blue in the lowest byte, the fourth byte ignored by the compositor.
+	static const uint32 kPixelFormat;
+
 	// Whether the display is still open; once it has closed, what was made
 	// on it stays, and nothing is waited for.
 	typedef bool (*DisplayOpen)();
@@ -107,7 +111,7 @@ public:
 	// width by height pixels, the one released last, else a new one. Free
 	// buffers of another size, left by resizes, go. Where no new buffer may
 	// be made, the one attached longest ago is given (the compositor may
-	// then show a part of what is written into it early); null when its
+	// then put a part of what is written into it early); null when its
 	// memory cannot be had.
 	WaylandBuffer* Take(int32 width, int32 height);
 

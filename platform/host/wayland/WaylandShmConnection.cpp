@@ -1,6 +1,6 @@
 // The compositor's globals for the presenters, bound through a registry of
 // their own on a queue of their own. A frame's memory becomes one pool,
-// with its buffers, when it is first shown, and goes when the frame goes. Qt's
+// with its buffers, when it is first put, and goes when the frame goes. Qt's
 // reader thread reads every event of the connection, the presenters' too, and
 // wakes the host's thread for its own; the host's thread then dispatches the
 // presenters' queue as well.
@@ -184,7 +184,7 @@ void WaylandShmConnection::_GlobalRemoved(void* data, wl_registry*, uint32 name)
 
 void WaylandShmConnection::_Format(void* data, wl_shm*, uint32 format)
 {
-	if (format == WL_SHM_FORMAT_XRGB8888)
+	if (format == WaylandBuffers::kPixelFormat)
 		static_cast<WaylandShmConnection*>(data)->fHasPlatformPixels = true;
 }
 

@@ -29,7 +29,7 @@ public:
 	// The host's thread. True when Qt's display is a Wayland compositor
 	// with shared memory in B_RGB32's layout and sub-surfaces.
 	static bool Open();
-	// Before the display closes. What frames still hold of the compositor
+	// Before the display closes. What frames still have of the compositor
 	// stays from then on: the display it was made on is about to go.
 	static void Close();
 	// Null when not open. Any thread.

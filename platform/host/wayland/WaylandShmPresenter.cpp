@@ -1,8 +1,8 @@
 // The sub-surface runs apart from its parent (desynchronised), so that a
-// frame is shown by its own commit, and takes no input, which goes to Qt's
-// surface beneath it. It covers the window's content whole, so it declares
-// all of it opaque: a compositor then draws nothing beneath it and blends
-// nothing. Only the host's thread shows frames.
+// frame is put on the display by its own commit, and takes no input, which goes
+// to Qt's surface beneath it. It covers the window's content whole, so it
+// declares all of it opaque: a compositor then draws nothing beneath it and
+// blends nothing. Only the host's thread puts frames.
 #include "WaylandShmPresenter.h"
 
 #include <QAbstractEventDispatcher>
@@ -50,8 +50,8 @@ WaylandShmPresenter::WaylandShmPresenter(QWidget& window,
       fOwnBuffers(WaylandBuffers::InOwnMemory(connection.Display(),
                                               connection.Shm(),
                                               &WaylandShmConnection::IsOpen)),
-      fNoticedScale(0), fShowing(false), fShownFrame(nullptr),
-      fShownSequence(0), fShownBlock(0)
+      fNoticedScale(0), fHasPut(false), fPutFrame(nullptr), fPutSequence(0),
+      fPutBlock(0)
 {
 	// Connected after the connection's own dispatch, so that what it has
 	// dispatched is seen here.
@@ -80,25 +80,25 @@ void WaylandShmPresenter::Show(const FrameBuffer* frame, int32 block,
 		return;
 	fConnection.DispatchEvents();
 	QSize deviceSize(deviceWidth, deviceHeight);
-	// Shown again as it is, as when Qt paints the window once more.
-	if (fShowing && frame == fShownFrame &&
-	    (frame == nullptr || frame->sequence == fShownSequence) &&
-	    block == fShownBlock && deviceSize == fDeviceSize &&
+	// Put again as it is, as when Qt paints the window once more.
+	if (fHasPut && frame == fPutFrame &&
+	    (frame == nullptr || frame->sequence == fPutSequence) &&
+	    block == fPutBlock && deviceSize == fDeviceSize &&
 	    fWindow.size() == fLogicalSize)
 		return;
-	fShowing = false;
+	fHasPut = false;
 	WaylandBuffer* buffer = _BufferFor(frame, block, deviceWidth, deviceHeight);
 	if (buffer == nullptr) {
-		// Qt's white painting beneath shows instead.
+		// Qt's white painting beneath is seen instead.
 		_Attach(nullptr);
 		return;
 	}
 	_Fit(deviceSize);
 	_Attach(buffer);
-	fShowing = true;
-	fShownFrame = frame;
-	fShownSequence = frame != nullptr ? frame->sequence : 0;
-	fShownBlock = block;
+	fHasPut = true;
+	fPutFrame = frame;
+	fPutSequence = frame != nullptr ? frame->sequence : 0;
+	fPutBlock = block;
 }
 
 void WaylandShmPresenter::Flush()
@@ -179,14 +179,14 @@ void WaylandShmPresenter::_DestroySurface()
 	fScale.reset();
 	if (fViewport != nullptr)
 		wp_viewport_destroy(fViewport);
-	// The compositor releases what the surface showed.
+	// The compositor releases what was attached to the surface.
 	wl_subsurface_destroy(fSubsurface);
 	wl_surface_destroy(fSurface);
 	fViewport = nullptr;
 	fSubsurface = nullptr;
 	fSurface = nullptr;
 	fParent = nullptr;
-	fShowing = false;
+	fHasPut = false;
 }
 
 void WaylandShmPresenter::_Fit(QSize deviceSize)
