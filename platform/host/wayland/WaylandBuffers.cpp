@@ -125,8 +125,20 @@ WaylandBuffer* WaylandBuffers::Take(int32 width, int32 height)
 	if (!fFree.empty())
 		return fFree.back();
 	bool ownMemory = fFramePool == nullptr;
-	if (ownMemory && fBuffers.size() >= kMostOwnBuffers)
-		return fBuffers.front().get();
+	if (ownMemory && fBuffers.size() >= kMostOwnBuffers) {
+		auto ofSize = std::find_if(
+		    fBuffers.begin(), fBuffers.end(),
+		    [&](const std::unique_ptr<WaylandBuffer>& buffer) {
+			    return buffer->fWidth == width && buffer->fHeight == height;
+		    });
+		if (ofSize != fBuffers.end())
+			return ofSize->get();
+		// Every buffer is attached and of another size, too small perhaps:
+		// the oldest goes, which the protocol allows as long as its memory
+		// is not written again, and a new one takes its place.
+		fBuffers.front()->_Destroy();
+		fBuffers.erase(fBuffers.begin());
+	}
 	std::unique_ptr<WaylandBuffer> made = _Make(width, height);
 	if (made == nullptr)
 		return nullptr;

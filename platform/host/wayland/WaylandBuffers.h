@@ -110,8 +110,9 @@ public:
 	// After the releases that have come are dispatched: a free buffer of
 	// width by height pixels, the one released last, else a new one. Free
 	// buffers of another size, left by resizes, go. Where no new buffer may
-	// be made, the one attached longest ago is given (the compositor may
-	// then put a part of what is written into it early); null when its
+	// be made, the one of the size attached longest ago is given (the
+	// compositor may then put a part of what is written into it early), or
+	// where none is of the size, the oldest is replaced; null when the
 	// memory cannot be had.
 	WaylandBuffer* Take(int32 width, int32 height);
 

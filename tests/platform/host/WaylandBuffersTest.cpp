@@ -187,6 +187,16 @@ TEST_P(WaylandBuffersTest, ACompositorThatReleasesNothingGetsNoMoreFiles)
 	EXPECT_EQ(fCompositor.PoolsMade(), WaylandBuffers::kMostOwnBuffers);
 	EXPECT_EQ(put[WaylandBuffers::kMostOwnBuffers], put[0]);
 	EXPECT_EQ(put[WaylandBuffers::kMostOwnBuffers + 1], put[1]);
+
+	// A resize then replaces the oldest: a kept buffer of another size is
+	// never written with the new size's pixels.
+	WaylandBuffer* larger = Put(kWidth * 2, kHeight * 2);
+	ASSERT_NE(larger, nullptr);
+	EXPECT_EQ(larger->Width(), kWidth * 2);
+	EXPECT_EQ(larger->Height(), kHeight * 2);
+	EXPECT_EQ(fBuffers->Count(), WaylandBuffers::kMostOwnBuffers);
+	EXPECT_EQ(fCompositor.LiveBuffers(), WaylandBuffers::kMostOwnBuffers);
+	EXPECT_EQ(fCompositor.LivePools(), WaylandBuffers::kMostOwnBuffers);
 }
 
 TEST_P(WaylandBuffersTest, AReleaseDuringAWaitEndsIt)
