@@ -53,7 +53,7 @@ struct CompositorStandIn::SurfaceState
 CompositorStandIn::CompositorStandIn()
     : fDisplay(wl_display_create()), fLoop(wl_display_get_event_loop(fDisplay)),
       fClient(nullptr), fClientSocket(-1), fWake(eventfd(0, EFD_CLOEXEC)),
-      fStopping(false), fLiveBuffers(0), fLivePools(0),
+      fWakeSource(nullptr), fStopping(false), fLiveBuffers(0), fLivePools(0),
       fPoolsMade(0), fResourceCreated{{}, this}, fClientDestroyed{{}, this}
 {
 	if (fDisplay == nullptr || fWake < 0 ||
@@ -75,8 +75,8 @@ CompositorStandIn::CompositorStandIn()
 	                                        &fResourceCreated.listener);
 	fClientDestroyed.listener.notify = &CompositorStandIn::_ClientDestroyed;
 	wl_client_add_destroy_listener(fClient, &fClientDestroyed.listener);
-	wl_event_loop_add_fd(fLoop, fWake, WL_EVENT_READABLE,
-	                     &CompositorStandIn::_Woken, this);
+	fWakeSource = wl_event_loop_add_fd(fLoop, fWake, WL_EVENT_READABLE,
+	                                   &CompositorStandIn::_Woken, this);
 	fThread = std::thread([this] { _Run(); });
 }
 
@@ -88,6 +88,7 @@ CompositorStandIn::~CompositorStandIn()
 			wl_client_destroy(fClient);
 	});
 	fThread.join();
+	wl_event_source_remove(fWakeSource);
 	wl_display_destroy(fDisplay);
 	close(fWake);
 }

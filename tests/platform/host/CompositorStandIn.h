@@ -74,6 +74,7 @@ private:
 	wl_client* fClient;
 	int fClientSocket;
 	int fWake;
+	wl_event_source* fWakeSource;
 	bool fStopping;
 	std::mutex fCallsLock;
 	std::vector<std::function<void()>> fCalls;
