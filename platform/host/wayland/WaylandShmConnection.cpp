@@ -1,8 +1,8 @@
 // The compositor's globals for the presenters, bound through a registry of
-// their own on a queue of their own. A frame's memory becomes one pool
-// when it is first shown, and goes when the frame goes. Qt's reader thread
-// reads every event of the connection, the presenters' too, and wakes the
-// host's thread for its own; the host's thread then dispatches the
+// their own on a queue of their own. A frame's memory becomes one pool,
+// with its buffers, when it is first put, and goes when the frame goes. Qt's
+// reader thread reads every event of the connection, the presenters' too, and
+// wakes the host's thread for its own; the host's thread then dispatches the
 // presenters' queue as well.
 #include "WaylandShmConnection.h"
 
@@ -21,7 +21,7 @@
 #include "FrameBuffer.h"
 #include "HostFrameMemory.h"
 #include "QtWaylandDisplay.h"
-#include "WaylandFrameAttachment.h"
+#include "WaylandBuffers.h"
 #include "WaylandOutputs.h"
 
 namespace quilvex_platform {
@@ -184,24 +184,22 @@ void WaylandShmConnection::_GlobalRemoved(void* data, wl_registry*, uint32 name)
 
 void WaylandShmConnection::_Format(void* data, wl_shm*, uint32 format)
 {
-	if (format == WL_SHM_FORMAT_XRGB8888)
+	if (format == WaylandBuffers::kPixelFormat)
 		static_cast<WaylandShmConnection*>(data)->fHasPlatformPixels = true;
 }
 
-WaylandFrameAttachment*
-WaylandShmConnection::AttachmentOf(const FrameBuffer& frame)
+WaylandBuffers* WaylandShmConnection::BuffersOf(const FrameBuffer& frame)
 {
 	auto* memory = dynamic_cast<SharedFrameMemory*>(frame.memory.get());
 	if (memory == nullptr)
 		return nullptr;
-	if (auto* attachment =
-	        dynamic_cast<WaylandFrameAttachment*>(memory->Attachment()))
-		return attachment;
-	auto attachment = std::make_unique<WaylandFrameAttachment>(
-	    fDisplay, fShm, *memory, static_cast<int32>(frame.Offset()),
-	    frame.width);
-	WaylandFrameAttachment* made = attachment.get();
-	memory->Attach(std::move(attachment));
+	if (auto* buffers = dynamic_cast<WaylandBuffers*>(memory->Attachment()))
+		return buffers;
+	std::unique_ptr<WaylandBuffers> buffers = WaylandBuffers::OverFrame(
+	    fDisplay, fShm, &WaylandShmConnection::IsOpen, *memory,
+	    static_cast<int32>(frame.Offset()), frame.width);
+	WaylandBuffers* made = buffers.get();
+	memory->Attach(std::move(buffers));
 	return made;
 }
 

@@ -20,7 +20,7 @@ struct wp_viewporter;
 namespace quilvex_platform {
 
 struct FrameBuffer;
-class WaylandFrameAttachment;
+class WaylandBuffers;
 class WaylandOutputs;
 
 class WaylandShmConnection
@@ -29,11 +29,12 @@ public:
 	// The host's thread. True when Qt's display is a Wayland compositor
 	// with shared memory in B_RGB32's layout and sub-surfaces.
 	static bool Open();
-	// Before the display closes. What frames still hold of the compositor
+	// Before the display closes. What frames still have of the compositor
 	// stays from then on: the display it was made on is about to go.
 	static void Close();
 	// Null when not open. Any thread.
 	static WaylandShmConnection* Get();
+	static bool IsOpen() { return Get() != nullptr; }
 
 	wl_display* Display() const { return fDisplay; }
 	wl_compositor* Compositor() const { return fCompositor; }
@@ -52,9 +53,9 @@ public:
 	void DispatchEvents();
 
 	// The host's thread, while the window does not draw into the frame:
-	// what the compositor has of the frame's memory, given to it on first
-	// use; null when the memory is not shared.
-	WaylandFrameAttachment* AttachmentOf(const FrameBuffer& frame);
+	// the buffers over the frame's memory, made on first use and gone with
+	// the memory; null when the memory is not shared.
+	WaylandBuffers* BuffersOf(const FrameBuffer& frame);
 
 private:
 	WaylandShmConnection(wl_display* display, wl_event_queue* queue);

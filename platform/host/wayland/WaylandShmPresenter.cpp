@@ -1,8 +1,8 @@
 // The sub-surface runs apart from its parent (desynchronised), so that a
-// frame is shown by its own commit, and takes no input, which goes to Qt's
-// surface beneath it. It covers the window's content whole, so it declares
-// all of it opaque: a compositor then draws nothing beneath it and blends
-// nothing. Only the host's thread shows frames.
+// frame is put on the display by its own commit, and takes no input, which goes
+// to Qt's surface beneath it. It covers the window's content whole, so it
+// declares all of it opaque: a compositor then draws nothing beneath it and
+// blends nothing. Only the host's thread puts frames.
 #include "WaylandShmPresenter.h"
 
 #include <QAbstractEventDispatcher>
@@ -14,12 +14,13 @@
 #include <viewporter-client-protocol.h>
 #include <wayland-client.h>
 
+#include "DisplayBlocks.h"
 #include "FrameBuffer.h"
-#include "WaylandBlockBuffers.h"
-#include "WaylandFrameAttachment.h"
-#include "WaylandShmBuffer.h"
+#include "FramePainting.h"
+#include "WaylandBuffers.h"
 #include "WaylandShmConnection.h"
 #include "WaylandSurfaceScale.h"
+#include "WindowWhite.h"
 
 namespace quilvex_platform {
 
@@ -46,9 +47,11 @@ WaylandShmPresenter::WaylandShmPresenter(QWidget& window,
                                          WaylandShmConnection& connection)
     : fWindow(window), fConnection(connection), fParent(nullptr),
       fSurface(nullptr), fSubsurface(nullptr), fViewport(nullptr),
-      fBlockBuffers(std::make_unique<WaylandBlockBuffers>(connection.Shm())),
-      fNoticedScale(0), fShowing(false), fShownFrame(nullptr),
-      fShownSequence(0), fShownBlock(0)
+      fOwnBuffers(WaylandBuffers::InOwnMemory(connection.Display(),
+                                              connection.Shm(),
+                                              &WaylandShmConnection::IsOpen)),
+      fNoticedScale(0), fHasPut(false), fPutFrame(nullptr), fPutSequence(0),
+      fPutBlock(0)
 {
 	// Connected after the connection's own dispatch, so that what it has
 	// dispatched is seen here.
@@ -61,7 +64,7 @@ WaylandShmPresenter::~WaylandShmPresenter()
 {
 	QObject::disconnect(fEventsDispatched);
 	_DestroySurface();
-	fBlockBuffers.reset();
+	fOwnBuffers.reset();
 	wl_display_flush(fConnection.Display());
 }
 
@@ -77,26 +80,25 @@ void WaylandShmPresenter::Show(const FrameBuffer* frame, int32 block,
 		return;
 	fConnection.DispatchEvents();
 	QSize deviceSize(deviceWidth, deviceHeight);
-	// Shown again as it is, as when Qt paints the window once more.
-	if (fShowing && frame == fShownFrame &&
-	    (frame == nullptr || frame->sequence == fShownSequence) &&
-	    block == fShownBlock && deviceSize == fDeviceSize &&
+	// Put again as it is, as when Qt paints the window once more.
+	if (fHasPut && frame == fPutFrame &&
+	    (frame == nullptr || frame->sequence == fPutSequence) &&
+	    block == fPutBlock && deviceSize == fDeviceSize &&
 	    fWindow.size() == fLogicalSize)
 		return;
-	fShowing = false;
-	WaylandShmBuffer* buffer =
-	    _BufferFor(frame, block, deviceWidth, deviceHeight);
+	fHasPut = false;
+	WaylandBuffer* buffer = _BufferFor(frame, block, deviceWidth, deviceHeight);
 	if (buffer == nullptr) {
-		// Qt's white painting beneath shows instead.
+		// Qt's white painting beneath is seen instead.
 		_Attach(nullptr);
 		return;
 	}
 	_Fit(deviceSize);
 	_Attach(buffer);
-	fShowing = true;
-	fShownFrame = frame;
-	fShownSequence = frame != nullptr ? frame->sequence : 0;
-	fShownBlock = block;
+	fHasPut = true;
+	fPutFrame = frame;
+	fPutSequence = frame != nullptr ? frame->sequence : 0;
+	fPutBlock = block;
 }
 
 void WaylandShmPresenter::Flush()
@@ -104,21 +106,27 @@ void WaylandShmPresenter::Flush()
 	wl_display_flush(fConnection.Display());
 }
 
-WaylandShmBuffer* WaylandShmPresenter::_BufferFor(const FrameBuffer* frame,
-                                                  int32 block,
-                                                  int32 deviceWidth,
-                                                  int32 deviceHeight)
+WaylandBuffer* WaylandShmPresenter::_BufferFor(const FrameBuffer* frame,
+                                               int32 block, int32 deviceWidth,
+                                               int32 deviceHeight)
 {
 	if (deviceWidth <= 0 || deviceHeight <= 0 || block <= 0)
 		return nullptr;
 	bool asItIs = frame != nullptr && frame->pixels != nullptr && block == 1 &&
 	              frame->width == deviceWidth && frame->height == deviceHeight;
 	if (asItIs) {
-		if (WaylandFrameAttachment* attachment =
-		        fConnection.AttachmentOf(*frame))
-			return attachment->BufferOf(deviceWidth, deviceHeight);
+		if (WaylandBuffers* frameBuffers = fConnection.BuffersOf(*frame))
+			return frameBuffers->Take(deviceWidth, deviceHeight);
 	}
-	return fBlockBuffers->Write(frame, block, deviceWidth, deviceHeight);
+	WaylandBuffer* buffer = fOwnBuffers->Take(deviceWidth, deviceHeight);
+	if (buffer == nullptr)
+		return nullptr;
+	if (frame != nullptr)
+		WriteDeviceBlocks(*frame, block, buffer->Pixels(), deviceWidth,
+		                  deviceHeight, deviceWidth);
+	FillBeyondBlocks(frame, block, buffer->Pixels(), deviceWidth, deviceHeight,
+	                 deviceWidth, FrameWord(kWindowWhite));
+	return buffer;
 }
 
 bool WaylandShmPresenter::_Surface()
@@ -171,14 +179,14 @@ void WaylandShmPresenter::_DestroySurface()
 	fScale.reset();
 	if (fViewport != nullptr)
 		wp_viewport_destroy(fViewport);
-	// The compositor releases what the surface showed.
+	// The compositor releases what was attached to the surface.
 	wl_subsurface_destroy(fSubsurface);
 	wl_surface_destroy(fSurface);
 	fViewport = nullptr;
 	fSubsurface = nullptr;
 	fSurface = nullptr;
 	fParent = nullptr;
-	fShowing = false;
+	fHasPut = false;
 }
 
 void WaylandShmPresenter::_Fit(QSize deviceSize)
@@ -206,19 +214,19 @@ void WaylandShmPresenter::_Fit(QSize deviceSize)
 	wl_region_destroy(all);
 }
 
-void WaylandShmPresenter::_Attach(WaylandShmBuffer* buffer)
+void WaylandShmPresenter::_Attach(WaylandBuffer* buffer)
 {
 	if (fSurface == nullptr)
 		return;
-	wl_surface_attach(fSurface, buffer != nullptr ? buffer->Buffer() : nullptr,
-	                  0, 0);
 	if (buffer != nullptr) {
+		buffer->AttachTo(fSurface);
 		// A compositor repaints only what a commit damages, and may keep
 		// the buffer before until it has. The damage is in the surface's
 		// logical pixels, and covers the whole of it.
 		wl_surface_damage(fSurface, 0, 0, fLogicalSize.width(),
 		                  fLogicalSize.height());
-		buffer->Hold();
+	} else {
+		wl_surface_attach(fSurface, nullptr, 0, 0);
 	}
 	wl_surface_commit(fSurface);
 }

@@ -1,13 +1,13 @@
-// Frames shown on a Wayland compositor through shared memory, on an opaque
+// Frames put on a Wayland compositor through shared memory, on an opaque
 // sub-surface over the native window's content, so that Qt's own painting
 // of the window, beneath it, is left alone. The sub-surface's buffers are
 // of the window's device size, mapped onto its logical size by a viewport
 // (or a buffer scale where the compositor has no viewports): a frame of
-// that size, at one device pixel per frame pixel, is shown from its own
+// that size, at one device pixel per frame pixel, is put from its own
 // memory, which the compositor maps once and reads where it is; any other
 // is written into a buffer of the presenter's own, each pixel a square
-// block of device pixels. The compositor keeps a shown buffer until it
-// lets go of it, which it may do late or, for the one shown last, never:
+// block of device pixels. The compositor keeps an attached buffer until it
+// releases it, which it may do late or, for the one attached last, never:
 // the window meanwhile draws into another frame.
 #ifndef QUILVEX_PLATFORM_WAYLAND_SHM_PRESENTER_H
 #define QUILVEX_PLATFORM_WAYLAND_SHM_PRESENTER_H
@@ -26,8 +26,8 @@ struct wp_viewport;
 
 namespace quilvex_platform {
 
-class WaylandBlockBuffers;
-class WaylandShmBuffer;
+class WaylandBuffer;
+class WaylandBuffers;
 class WaylandShmConnection;
 class WaylandSurfaceScale;
 
@@ -49,7 +49,8 @@ public:
 	          int32 deviceHeight) override;
 	void Flush() override;
 	bool ShowsOverQtPainting() const override { return true; }
-	// The buffers' format has no alpha channel.
+	// The compositor ignores the fourth byte in the buffers' format
+	// (WaylandBuffers::kPixelFormat).
 	bool IgnoresFourthByte() const override { return true; }
 
 private:
@@ -59,14 +60,15 @@ private:
 	// has made a new surface for the window; false while it has none.
 	bool _Surface();
 	void _DestroySurface();
-	// The buffer that shows the frame, or null when none can be had.
-	WaylandShmBuffer* _BufferFor(const FrameBuffer* frame, int32 block,
-	                             int32 deviceWidth, int32 deviceHeight);
+	// The buffer that puts the frame on the display, or null when none can
+	// be had.
+	WaylandBuffer* _BufferFor(const FrameBuffer* frame, int32 block,
+	                          int32 deviceWidth, int32 deviceHeight);
 	// Maps the buffers of device size onto the window's logical size, and
 	// declares all of it opaque.
 	void _Fit(QSize deviceSize);
-	// Shows the buffer, every pixel of it new, or nothing.
-	void _Attach(WaylandShmBuffer* buffer);
+	// Attaches the buffer, every pixel of it new, or nothing, and commits.
+	void _Attach(WaylandBuffer* buffer);
 	// Tells the window when the compositor has told a new scale.
 	void _NoticeScale();
 
@@ -79,18 +81,21 @@ private:
 	wl_subsurface* fSubsurface;
 	wp_viewport* fViewport;
 	std::unique_ptr<WaylandSurfaceScale> fScale;
-	std::unique_ptr<WaylandBlockBuffers> fBlockBuffers;
+	// Buffers of device pixels, for frames that cannot be put from their
+	// own memory: those put in blocks of device pixels, those smaller than
+	// the window, and those in memory that the compositor cannot map.
+	std::unique_ptr<WaylandBuffers> fOwnBuffers;
 	QPoint fPosition;
 	QSize fLogicalSize;
 	QSize fDeviceSize;
 	double fNoticedScale;
 	QMetaObject::Connection fEventsDispatched;
-	// Whether the sub-surface shows a frame, or white for a null one, and
-	// which, by its memory, its number and its blocks.
-	bool fShowing;
-	const FrameBuffer* fShownFrame;
-	int64 fShownSequence;
-	int32 fShownBlock;
+	// Whether the sub-surface has a frame put on it, or white for a null
+	// one, and which, by its memory, its number and its blocks.
+	bool fHasPut;
+	const FrameBuffer* fPutFrame;
+	int64 fPutSequence;
+	int32 fPutBlock;
 };
 
 } // namespace quilvex_platform
