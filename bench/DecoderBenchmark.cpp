@@ -1,13 +1,16 @@
-// The decoder on a full-HD view from a file in the page cache, for every
-// depth and direction, beside the two floors that no decoder can go below:
-// reading the same rows from the same stream, and writing the bitmap's
-// bytes with memcpy.
+// The decoder on a full-HD and a 4K view from a file in the page cache, for
+// every depth and direction, beside the two floors that no decoder can go
+// below: reading the same rows from the same stream, and writing the
+// bitmap's bytes with memcpy. The 4K bitmap is large enough to be written
+// past the caches, the full-HD one is not.
 #include <benchmark/benchmark.h>
 
 #include <Bitmap.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -20,10 +23,18 @@
 
 namespace {
 
-const int32 kColumns = 1920;
-const int32 kRows = 1080;
+struct ViewSize
+{
+	int32 columns;
+	int32 rows;
+};
 
-// One file of full rows at the deepest depth serves every depth.
+const ViewSize kViewSizes[] = {{1920, 1080}, {3840, 2160}};
+const int32 kMostColumns = 3840;
+const int32 kMostRows = 2160;
+
+// One file of the largest view's rows at the deepest depth serves every
+// view and depth.
 class DataFixture
 {
 public:
@@ -37,7 +48,7 @@ public:
 			perror(fPath.c_str());
 			exit(1);
 		}
-		std::vector<uint8> contents(size_t(kColumns) * kRows * 4);
+		std::vector<uint8> contents(size_t(kMostColumns) * kMostRows * 4);
 		uint32 state = 1;
 		for (uint8& byte : contents) {
 			state = state * 1664525u + 1013904223u;
@@ -70,9 +81,9 @@ const DataFixture& Data()
 class Session
 {
 public:
-	Session(int32 bytesPerPixel, bool flip)
+	Session(int32 columns, int32 bytesPerPixel, bool flip)
 	{
-		BitmapWidthGuess = kColumns;
+		BitmapWidthGuess = columns;
 		BytesPerPixel = bytesPerPixel;
 		FlipUpsideDown = flip;
 		FileOffset = 0;
@@ -86,17 +97,28 @@ public:
 	~Session() { CloseDataFileStream(); }
 };
 
-BBitmap& DisplayBitmap()
+BRect ViewBounds(ViewSize size)
 {
-	static BBitmap bitmap(BRect(0, 0, kColumns - 1, kRows - 1), B_RGB32);
-	return bitmap;
+	return BRect(0, 0, size.columns - 1, size.rows - 1);
 }
 
-void Decode(benchmark::State& state, int32 bytesPerPixel, bool flip)
+// One bitmap per view for the whole run, as the viewer keeps its own, so
+// that no pass pays for the first touch of its memory.
+BBitmap& DisplayBitmap(ViewSize size)
 {
-	Session session(bytesPerPixel, flip);
-	QuilvexView view(BRect(0, 0, kColumns - 1, kRows - 1));
-	BBitmap& bitmap = DisplayBitmap();
+	static std::map<int32, std::unique_ptr<BBitmap>> bitmaps;
+	std::unique_ptr<BBitmap>& bitmap = bitmaps[size.columns];
+	if (bitmap == nullptr)
+		bitmap = std::make_unique<BBitmap>(ViewBounds(size), B_RGB32);
+	return *bitmap;
+}
+
+void Decode(benchmark::State& state, ViewSize size, int32 bytesPerPixel,
+            bool flip)
+{
+	Session session(size.columns, bytesPerPixel, flip);
+	QuilvexView view(ViewBounds(size));
+	BBitmap& bitmap = DisplayBitmap(size);
 	for (auto _ : state) {
 		view.FillBitmapWithData(&bitmap);
 		benchmark::ClobberMemory();
@@ -105,10 +127,10 @@ void Decode(benchmark::State& state, int32 bytesPerPixel, bool flip)
 }
 
 // What the decoder reads, read the way it reads it, with no conversion.
-void ReadFloor(benchmark::State& state, int32 bytesPerPixel)
+void ReadFloor(benchmark::State& state, ViewSize size, int32 bytesPerPixel)
 {
-	Session session(bytesPerPixel, true);
-	size_t rowBytes = size_t(kColumns) * bytesPerPixel;
+	Session session(size.columns, bytesPerPixel, true);
+	size_t rowBytes = size_t(size.columns) * bytesPerPixel;
 	// Placed as the decoder places its own.
 	alignas(64) uint8 rowBuffer[kRowBufferSize];
 	for (auto _ : state) {
@@ -116,7 +138,7 @@ void ReadFloor(benchmark::State& state, int32 bytesPerPixel)
 		// page cache, none is served from what the stream kept.
 		fflush(DataFile);
 		fseek(DataFile, FileOffset, SEEK_SET);
-		for (int32 row = 0; row < kRows; row++) {
+		for (int32 row = 0; row < size.rows; row++) {
 			if (fread(rowBuffer, rowBytes, 1, DataFile) != 1) {
 				state.SkipWithError("the file is short");
 				break;
@@ -128,9 +150,9 @@ void ReadFloor(benchmark::State& state, int32 bytesPerPixel)
 }
 
 // What the decoder writes, written as fast as the library can copy it.
-void WriteFloor(benchmark::State& state)
+void WriteFloor(benchmark::State& state, ViewSize size)
 {
-	BBitmap& bitmap = DisplayBitmap();
+	BBitmap& bitmap = DisplayBitmap(size);
 	std::vector<uint8> source(bitmap.BitsLength(), 0x7f);
 	for (auto _ : state) {
 		memcpy(bitmap.Bits(), source.data(), source.size());
@@ -144,16 +166,23 @@ void Register()
 	auto measure = [](benchmark::internal::Benchmark* benchmark) {
 		benchmark->Unit(benchmark::kMicrosecond);
 	};
-	for (int32 depth = 1; depth <= kMaximumBytesPerPixel; depth++) {
-		std::string suffix = std::to_string(depth) + "bpp";
-		measure(benchmark::RegisterBenchmark(
-		    ("decode/" + suffix + "/flipped").c_str(), Decode, depth, true));
-		measure(benchmark::RegisterBenchmark(
-		    ("decode/" + suffix + "/top_down").c_str(), Decode, depth, false));
-		measure(benchmark::RegisterBenchmark(("floor/read/" + suffix).c_str(),
-		                                     ReadFloor, depth));
+	for (ViewSize size : kViewSizes) {
+		std::string view =
+		    std::to_string(size.columns) + "x" + std::to_string(size.rows);
+		for (int32 depth = 1; depth <= kMaximumBytesPerPixel; depth++) {
+			std::string suffix = view + "/" + std::to_string(depth) + "bpp";
+			measure(benchmark::RegisterBenchmark(
+			    ("decode/" + suffix + "/flipped").c_str(), Decode, size, depth,
+			    true));
+			measure(benchmark::RegisterBenchmark(
+			    ("decode/" + suffix + "/top_down").c_str(), Decode, size, depth,
+			    false));
+			measure(benchmark::RegisterBenchmark(
+			    ("floor/read/" + suffix).c_str(), ReadFloor, size, depth));
+		}
+		measure(benchmark::RegisterBenchmark(("floor/write/" + view).c_str(),
+		                                     WriteFloor, size));
 	}
-	measure(benchmark::RegisterBenchmark("floor/write", WriteFloor));
 }
 
 } // namespace

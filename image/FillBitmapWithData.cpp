@@ -137,11 +137,13 @@ void QuilvexView::FillBitmapWithData(BBitmap* bitmap)
 
 	int32 dataRows = DataRowsFromOffset(rowBytes, rows);
 
-	// Bottom-up, each row that goes through the caches is converted from the
-	// right, after its grey tail, so that the bitmap is written in one falling
-	// sweep of memory, which the caches follow far better than rising rows
-	// taken in falling order. A streamed row is written left to right either
-	// way: its stores go past the caches, which so have nothing to follow.
+	// A row of a bitmap that goes through the caches is converted straight
+	// into it; bottom-up, from the right, after its grey tail, so that the
+	// bitmap is written in one falling sweep of memory, which the caches
+	// follow better than rising rows taken in falling order. A row of a
+	// streamed bitmap is converted into a staging block and streamed from
+	// there, left to right either way: its stores go past the caches, and the
+	// direction of the rows costs them nothing.
 	WriteOrder order =
 	    FlipUpsideDown ? WriteOrder::kRightToLeft : WriteOrder::kLeftToRight;
 	// Offsets rather than pointers: the bottom cursor ends one row above the

@@ -5,9 +5,9 @@
 #include <SupportDefs.h>
 
 // The order in which a row's pixels are stored. The result is the same
-// either way; a decode that fills the bitmap from the bottom up goes faster
-// when it writes each row from the right, so that the whole bitmap is
-// written in one falling sweep of memory.
+// either way; a decode that fills a bitmap in the caches from the bottom up
+// goes faster when it writes each row from the right, so that the whole
+// bitmap is written in one falling sweep of memory.
 enum class WriteOrder { kLeftToRight, kRightToLeft };
 
 // Converts the first count pixels of a data row, bytesPerPixel (1 to 4)

@@ -1,8 +1,9 @@
 // Writing a bitmap past the processor's caches. A bitmap that the caches
 // cannot hold until the display reads it gains nothing from them: streaming
-// stores skip reading every line before it is written, and leave no line
-// that the display, on another core, must fetch from the writing core's
-// cache.
+// stores leave no line of it that the display, on another core, must fetch
+// from the writing core's cache. The gain is the display's: a key on a
+// 3840 by 2160 view reaches an X screen sooner, though the decode alone is
+// no faster for them.
 #ifndef STREAMING_STORES_H
 #define STREAMING_STORES_H
 
