@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 
 #include "FrameBuffer.h"
 #include "FrameStreaming.h"
@@ -82,6 +83,19 @@ int32 BlockForScale(double scale)
 	if (scale > 1 << 16)
 		return 1 << 16;
 	return static_cast<int32>(std::floor(scale + kScaleTolerance));
+}
+
+int32 WholeDeviceLength(int32 logical, double scale)
+{
+	if (!(scale > 0 && scale < 1 << 16))
+		return logical;
+	int32 in120ths = static_cast<int32>(std::lround(scale * 120));
+	if (in120ths == 0)
+		return logical;
+	// A length l is whole at the scale when l * in120ths is a multiple of
+	// 120.
+	int32 step = 120 / std::gcd(in120ths, 120);
+	return std::max(step, logical / step * step);
 }
 
 void WriteDeviceBlocks(const FrameBuffer& frame, int32 block, uint32* target,

@@ -17,6 +17,14 @@ struct FrameBuffer;
 // can give, counts as that number.
 int32 BlockForScale(double scale);
 
+// The largest length up to logical (logical pixels) whose length at the
+// scale is a whole number of device pixels, at least the shortest such
+// length: a compositor that gives a fractional scale maps a buffer of
+// logical times the scale, rounded, onto the logical length, and resamples
+// it whenever that product is not whole. The scale is taken in 120ths, as
+// the compositors give it.
+int32 WholeDeviceLength(int32 logical, double scale);
+
 // Writes the frame's pixels, each as a block x block square of its word,
 // into width x height words whose rows lie rowWords apart, from their top
 // left; what the blocks do not cover is left as it was. Fourth bytes are

@@ -43,6 +43,9 @@ namespace {
 
 const QColor kUnpaintedColor(kWindowWhite.red, kWindowWhite.green,
                              kWindowWhite.blue);
+// The times in a row that a compositor may give back a size that is not
+// whole in device pixels before the window keeps it.
+const int32 kMostWholeSizeRefusals = 3;
 
 int32 PlatformButtons(Qt::MouseButtons qtButtons)
 {
@@ -71,8 +74,8 @@ QImage FrameImage(const FrameBuffer& frame)
 } // namespace
 
 QtWindow::QtWindow(std::shared_ptr<WindowCore> core, BRect frame)
-    : fCore(std::move(core)), fScale(1), fBlock(1), fReportedTextScale(1),
-      fRepeatCount(0)
+    : fCore(std::move(core)), fScale(1), fBlock(1), fWholeSizeRefusals(0),
+      fReportedTextScale(1), fRepeatCount(0)
 {
 	setWindowTitle(QString::fromStdString(fCore->title));
 	// The frame covers every pixel, so Qt need not clear them first.
@@ -239,6 +242,8 @@ void QtWindow::_FollowDisplay()
 		double platformScale = fScale / QHighDpiScaling::factor(windowHandle());
 		fDeviceSize = platform->geometry().size() * platformScale;
 	} else {
+		if (displayScale != 0 && _TakeWholeDeviceSize(displayScale))
+			return;
 		// As a compositor that gives the exact scale reckons a buffer's size.
 		fDeviceSize = QSize(static_cast<int>(std::lround(width() * fScale)),
 		                    static_cast<int>(std::lround(height() * fScale)));
@@ -256,6 +261,29 @@ void QtWindow::_FollowDisplay()
 	message.AddFloat(kTextScaleField, textScale);
 	fCore->messenger.SendMessage(&message);
 	update();
+}
+
+bool QtWindow::_TakeWholeDeviceSize(double displayScale)
+{
+	// A window that fills the screen has the size that the compositor gives
+	// it. A compositor's configure names a size that is only a hint
+	// otherwise, and may name the window's size before it took the whole
+	// one (kwin does so as it activates the window): the window takes the
+	// whole size again, a few times over at most, so that a compositor that
+	// insists is never answered for ever.
+	if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0)
+		return false;
+	if (size() != fSizeBeforeWhole)
+		fWholeSizeRefusals = 0;
+	else if (++fWholeSizeRefusals > kMostWholeSizeRefusals)
+		return false;
+	QSize whole(WholeDeviceLength(width(), displayScale),
+	            WholeDeviceLength(height(), displayScale));
+	if (whole == size())
+		return false;
+	fSizeBeforeWhole = size();
+	resize(whole);
+	return true;
 }
 
 bool QtWindow::_PresenterAlone() const

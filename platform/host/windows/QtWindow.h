@@ -63,6 +63,12 @@ private:
 	// anew, and tells the window when its size in view pixels or the scale
 	// of its text has changed.
 	void _FollowDisplay();
+	// Where the display's exact scale makes the window's size a fraction of
+	// a device pixel, the window takes the largest smaller size that is a
+	// whole number of device pixels, so that the compositor shows each of
+	// its pixels on one device pixel; true when it has asked for that size,
+	// whose resize follows.
+	bool _TakeWholeDeviceSize(double displayScale);
 	// The frame's blocks and the white rest over the window's device pixels.
 	QImage _DevicePicture(const FrameBuffer* shown) const;
 	// The number of the frame shown, 0 before the first.
@@ -76,6 +82,10 @@ private:
 	double fScale;
 	int32 fBlock;
 	QSize fDeviceSize;
+	// The size that the window left for one of whole device pixels last,
+	// and how many times in a row the compositor has given it back.
+	QSize fSizeBeforeWhole;
+	int32 fWholeSizeRefusals;
 	// The size in view pixels (device pixels over the block) and the scale
 	// of the text that the window was told last.
 	QSize fReportedSize;

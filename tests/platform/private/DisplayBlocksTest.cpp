@@ -1,5 +1,6 @@
 // The block rule (a scale's whole part, one below 2, a hair below a whole
-// number counting as it) and the block writer, against a plain reckoning of
+// number counting as it), the lengths that are whole in device pixels at a
+// fractional scale, and the block writer, against a plain reckoning of
 // each device pixel: blocks of one, two (streamed past the caches when the
 // target is large) and three, on targets whose rows start at every
 // alignment, cut inside a block, and larger than the frame's blocks.
@@ -24,6 +25,28 @@ TEST(DisplayBlocksTest, TheBlockIsTheWholePartOfTheScale)
 	for (auto [scale, block] : cases) {
 		SCOPED_TRACE(scale);
 		EXPECT_EQ(BlockForScale(scale), block);
+	}
+}
+
+TEST(DisplayBlocksTest, AWholeDeviceLengthIsTheLargestNotLonger)
+{
+	struct LengthCase
+	{
+		int32 logical;
+		double scale;
+		int32 whole;
+	};
+	const LengthCase cases[] = {
+	    {641, 1.25, 640}, {640, 1.25, 640}, {371, 1.5, 370},
+	    {370, 1.5, 370},  {641, 1.75, 640}, {641, 1.2, 640},
+	    {641, 2, 641},    {641, 1, 641},    {3, 1.25, 4},
+	    {1, 1.5, 2},      {641, 0, 641},    {641, NAN, 641},
+	    {641, -1.5, 641}, {641, 1e9, 641},  {641, 1.0 + 1.0 / 120, 600},
+	};
+	for (const LengthCase& test : cases) {
+		SCOPED_TRACE(testing::Message()
+		             << test.logical << " at " << test.scale);
+		EXPECT_EQ(WholeDeviceLength(test.logical, test.scale), test.whole);
 	}
 }
 
