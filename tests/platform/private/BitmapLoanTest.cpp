@@ -1,8 +1,8 @@
 // A bitmap drawn over the whole window is shown from its own memory: the
-// frame that the host shows is then always the bitmap as it was drawn,
-// whatever the program writes into it afterwards, draws over it in the same
-// update, or however it deletes it, and the window shows a write only once
-// the bitmap is drawn again.
+// frame that the host shows is then the bitmap as the update left it,
+// whatever the program draws over it in the same update or however it
+// deletes it, and a write from another thread, once the window presents
+// another frame, shows only once the bitmap is drawn again.
 #include <gtest/gtest.h>
 
 #include <Bitmap.h>
@@ -51,7 +51,7 @@ std::function<void(RecordingView*)> DrawingAtOrigin(BBitmap* bitmap)
 	};
 }
 
-TEST(BitmapLoanTest, AWriteAfterTheBitmapIsShownShowsOnlyOnceItIsDrawnAgain)
+TEST(BitmapLoanTest, AWriteFromAnotherThreadShowsOnlyOnceTheBitmapIsDrawnAgain)
 {
 	BBitmap bitmap(kWindowBounds, B_RGB32);
 	ASSERT_TRUE(bitmap.IsValid());
@@ -62,21 +62,37 @@ TEST(BitmapLoanTest, AWriteAfterTheBitmapIsShownShowsOnlyOnceItIsDrawnAgain)
 		ASSERT_EQ(frame.width, 641);
 		EXPECT_EQ(CountOther(frame, 0x204060), 0);
 
-		// Written from another thread than the window's, half way.
+		// Written from another thread than the window's, half way, once
+		// the window presents another frame.
+		frame = Drawn(window, view, nullptr);
+		ASSERT_EQ(frame.width, 641);
 		FillTopHalf(bitmap, 0x80c0e0);
 		frame = quilvex_testing::PresentedFrame(window);
-		// The window keeps what it showed: the host shows nothing new.
-		EXPECT_TRUE(frame.pixels.empty()) << CountOther(frame, 0x204060);
+		ASSERT_EQ(frame.width, 641);
+		EXPECT_EQ(CountOther(frame, kWhite), 0);
 
-		window->Lock();
-		view->Invalidate();
-		window->Unlock();
-		quilvex_testing::WaitUntilIdle(window);
-		frame = quilvex_testing::PresentedFrame(window);
+		frame = Drawn(window, view, DrawingAtOrigin(&bitmap));
 		ASSERT_EQ(frame.width, 641);
 		EXPECT_EQ(CountOther(frame, 0x80c0e0), 641 * 371 - 641 * 371 / 2);
 		EXPECT_EQ(frame.Colour(0, 0), 0x80c0e0u);
 		EXPECT_EQ(frame.Colour(640, 370), 0x204060u);
+	});
+}
+
+// The update presents the bitmap that it lent as the update leaves it.
+TEST(BitmapLoanTest, AWriteInTheUpdateAfterTheBitmapIsDrawnShows)
+{
+	BBitmap bitmap(kWindowBounds, B_RGB32);
+	ASSERT_TRUE(bitmap.IsValid());
+	RunWithWindow([&](BWindow* window, RecordingView* view) {
+		quilvex_testing::Frame frame =
+		    Drawn(window, view, [&](RecordingView* drawing) {
+			    Fill(bitmap, 0x204060);
+			    DrawingAtOrigin (&bitmap)(drawing);
+			    Fill(bitmap, kRed);
+		    });
+		ASSERT_EQ(frame.width, 641);
+		EXPECT_EQ(CountOther(frame, kRed), 0);
 	});
 }
 
@@ -105,10 +121,6 @@ TEST(BitmapLoanTest, WhatTheUpdateDoesAfterDrawingTheBitmapShowsOverIt)
 		     view->DrawBitmap(&small);
 	     },
 	     0x00ff00},
-	    // The program writes the bitmap that it has drawn: the frame shows
-	    // the bitmap as it was drawn.
-	    {"a write of the bitmap", [&](RecordingView*) { Fill(bitmap, kRed); },
-	     0x204060},
 	};
 	RunWithWindow([&](BWindow* window, RecordingView* view) {
 		for (const Case& test : cases) {
