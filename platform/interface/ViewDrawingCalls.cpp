@@ -57,7 +57,8 @@ BPoint BView::PenLocation() const
 
 void BView::FillRect(BRect rect, pattern fill)
 {
-	FrameBuffer* frame = WindowState::PrepareDrawingFrame(this, "BView::FillRect()");
+	FrameBuffer* frame =
+	    WindowState::PrepareDrawingFrame(this, "BView::FillRect()");
 	rgb_color color;
 	if (IsSolid(fill, 0x00))
 		color = fViewState->lowColor;

@@ -86,8 +86,7 @@ void WindowState::ReclaimFrame()
 
 FrameBuffer* WindowState::CurrentFrame() const
 {
-	return frame != nullptr && frame->pixels != nullptr ? frame.get()
-	                                                    : nullptr;
+	return frame != nullptr && frame->pixels != nullptr ? frame.get() : nullptr;
 }
 
 void WindowState::ReclaimLentBitmap()

@@ -114,8 +114,8 @@ bool WindowUpdate::LendBitmap(const BitmapMemory& bitmap, int32 width,
 	// needs. A display that keeps what it read as long as it likes, as a
 	// Wayland compositor may, would keep the bitmap from the program's next
 	// write: the bitmap is copied into a frame that it has let go of.
-	if (!fUpdating || !coversFrame ||
-	    !fWindow.core->displayIgnoresFourthByte || HostDisplayKeepsFrames())
+	if (!fUpdating || !coversFrame || !fWindow.core->displayIgnoresFourthByte ||
+	    HostDisplayKeepsFrames())
 		return false;
 	// Whatever was drawn before is covered, a bitmap lent before as well.
 	fLoan.memory = bitmap.Memory();
