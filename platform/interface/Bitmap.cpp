@@ -56,7 +56,10 @@ BRect BBitmap::Bounds() const
 
 void* BBitmap::Bits() const
 {
-	return fMemory != nullptr ? fMemory->Bits() : nullptr;
+	if (fMemory == nullptr)
+		return nullptr;
+	fMemory->Lender()->RequireAsker();
+	return fMemory->Bits();
 }
 
 int32 BBitmap::BitsLength() const

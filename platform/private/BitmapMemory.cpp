@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Host.h"
+#include "ProgrammingError.h"
 
 namespace quilvex_platform {
 
@@ -29,6 +30,32 @@ size_t RoundUp(size_t value, size_t multiple)
 
 } // namespace
 
+void BitmapLender::RequireAsker() const
+{
+	std::thread::id lender = fThread.load(std::memory_order_acquire);
+	if (lender != std::thread::id() && lender != std::this_thread::get_id()) {
+		// Its display may be reading the memory that the caller would write.
+		ProgrammingError("BBitmap::Bits() on another thread than that of the "
+		                 "window which shows the bitmap");
+	}
+}
+
+bool BitmapLender::MayLend() const
+{
+	std::thread::id lender = fThread.load(std::memory_order_acquire);
+	return lender == std::thread::id() || lender == std::this_thread::get_id();
+}
+
+void BitmapLender::Lend()
+{
+	fThread.store(std::this_thread::get_id(), std::memory_order_release);
+}
+
+void BitmapLender::EndLoan()
+{
+	fThread.store(std::thread::id(), std::memory_order_release);
+}
+
 std::unique_ptr<BitmapMemory> BitmapMemory::Make(size_t bitsLength)
 {
 	// The pixels end as close to the guard page as the alignment allows.
@@ -47,7 +74,8 @@ std::unique_ptr<BitmapMemory> BitmapMemory::Make(size_t bitsLength)
 
 BitmapMemory::BitmapMemory(std::shared_ptr<FrameMemory> memory,
                            size_t bitsOffset)
-    : fMemory(std::move(memory)), fBitsOffset(bitsOffset)
+    : fMemory(std::move(memory)), fBitsOffset(bitsOffset),
+      fLender(std::make_shared<BitmapLender>())
 {
 }
 

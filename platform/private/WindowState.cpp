@@ -22,6 +22,12 @@ WindowState::WindowState(BWindow* window, BRect contentArea, const char* title)
 	core->title = title != nullptr ? title : "";
 }
 
+WindowState::~WindowState()
+{
+	if (lender != nullptr)
+		lender->EndLoan();
+}
+
 WindowState* WindowState::Of(BWindow* window)
 {
 	return window->fWindowState;
@@ -94,12 +100,23 @@ void WindowState::ReclaimLentBitmap()
 	// On X the wait is the reply to a request sent after the server's copy,
 	// which has often come while the program decoded; offscreen the host
 	// reads under the exchange's lock and there is nothing to wait for.
-	if (std::shared_ptr<FrameMemory> lent = core->frames.ReclaimLentBitmap())
-		lent->AwaitReaders();
+	std::shared_ptr<FrameMemory> lent = core->frames.ReclaimLentBitmap();
+	if (lent == nullptr)
+		return;
+	lent->AwaitReaders();
+	lentBitmapReclaimed = true;
+	if (lender != nullptr)
+		lender->EndLoan();
 }
 
 void WindowState::PresentReclaimedBitmap()
 {
+	// A frame presented by the hook has replaced the bitmap.
+	if (!lentBitmapReclaimed)
+		return;
+	lentBitmapReclaimed = false;
+	if (lender != nullptr)
+		lender->Lend();
 	if (core->frames.PresentReclaimedBitmap())
 		HostFrameFinished(core->id);
 }

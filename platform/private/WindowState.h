@@ -8,6 +8,7 @@
 
 #include <Rect.h>
 
+#include "BitmapMemory.h"
 #include "FrameBuffer.h"
 #include "WindowCore.h"
 #include "WindowUpdate.h"
@@ -23,6 +24,9 @@ struct ViewState;
 struct WindowState
 {
 	WindowState(BWindow* window, BRect contentArea, const char* title);
+	// A bitmap that the window lends may be asked for on any thread once
+	// the window has gone.
+	~WindowState();
 
 	static WindowState* Of(BWindow* window);
 	static ViewState* ViewStateOf(BView* view);
@@ -73,6 +77,11 @@ struct WindowState
 	std::unique_ptr<FrameBuffer> frame;
 	bool shownOnce = false;
 	bool hidden = true;
+	// Of the bitmap that the last frame presented lent, null for a frame of
+	// the window's own.
+	std::shared_ptr<BitmapLender> lender;
+	// The window has reclaimed that bitmap for the hook that runs.
+	bool lentBitmapReclaimed = false;
 	WindowUpdate update;
 };
 

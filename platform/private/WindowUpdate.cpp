@@ -63,11 +63,14 @@ void WindowUpdate::Run()
 		PixelRect whole = _WholeWindow();
 		shown = std::make_unique<FrameBuffer>(
 		    fLoan.memory, fLoan.pixels, whole.right + 1, whole.bottom + 1);
+		fLoan.lender->Lend();
+		fWindow.lender = std::move(fLoan.lender);
 		fLoan = PendingLoan();
 		// The window's own frame is not kept while a bitmap stands in its
 		// place: its memory goes back at once.
 		fWindow.frame.reset();
 	} else {
+		fWindow.lender.reset();
 		if (!fFramePrepared)
 			_EraseFrame();
 		if (fWindow.frame == nullptr || fWindow.frame->pixels == nullptr)
@@ -76,6 +79,7 @@ void WindowUpdate::Run()
 	}
 	if (shown != nullptr)
 		shown->sequence = sequence;
+	fWindow.lentBitmapReclaimed = false;
 	core.updateCount = sequence;
 	if (core.frames.Present(shown))
 		HostFrameFinished(core.id);
@@ -114,12 +118,14 @@ bool WindowUpdate::LendBitmap(const BitmapMemory& bitmap, int32 width,
 	// needs. A display that keeps what it read as long as it likes, as a
 	// Wayland compositor may, would keep the bitmap from the program's next
 	// write: the bitmap is copied into a frame that it has let go of.
+	// A bitmap that another window lends is copied.
 	if (!fUpdating || !coversFrame || !fWindow.core->displayIgnoresFourthByte ||
-	    HostDisplayKeepsFrames())
+	    HostDisplayKeepsFrames() || !bitmap.Lender()->MayLend())
 		return false;
 	// Whatever was drawn before is covered, a bitmap lent before as well.
 	fLoan.memory = bitmap.Memory();
 	fLoan.pixels = reinterpret_cast<uint32*>(bitmap.Bits());
+	fLoan.lender = bitmap.Lender();
 	return true;
 }
 

@@ -14,6 +14,7 @@
 
 namespace quilvex_platform {
 
+class BitmapLender;
 class BitmapMemory;
 struct WindowState;
 
@@ -49,6 +50,7 @@ private:
 	{
 		std::shared_ptr<FrameMemory> memory;
 		uint32* pixels = nullptr;
+		std::shared_ptr<BitmapLender> lender;
 	};
 
 	// The frame erased, as every update begins, and the colours filled of

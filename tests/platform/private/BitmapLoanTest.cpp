@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <Bitmap.h>
+#include <Message.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "TestApplication.h"
 
@@ -77,6 +79,23 @@ TEST(BitmapLoanTest, AWriteFromAnotherThreadShowsOnlyOnceTheBitmapIsDrawnAgain)
 		EXPECT_EQ(frame.Colour(0, 0), 0x80c0e0u);
 		EXPECT_EQ(frame.Colour(640, 370), 0x204060u);
 	});
+}
+
+// While the window lends the bitmap, its display may read it: another
+// thread that asks for the bits to write them stops loudly.
+TEST(BitmapLoanTest, BitsOnAnotherThreadWhileTheWindowLendsTheBitmapStopLoudly)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_DEATH(
+	    {
+		    BBitmap bitmap(kWindowBounds, B_RGB32);
+		    RunWithWindow([&](BWindow* window, RecordingView* view) {
+			    Drawn(window, view, DrawingAtOrigin(&bitmap));
+			    Fill(bitmap, kRed);
+		    });
+	    },
+	    "BBitmap::Bits\\(\\) on another thread than that of the window which "
+	    "shows the bitmap");
 }
 
 // The update presents the bitmap that it lent as the update leaves it.
@@ -278,6 +297,79 @@ TEST(BitmapLoanTest, TheHostNeverSeesTheBitmapHalfWritten)
 		quilvex_testing::WaitUntilIdle(window);
 		EXPECT_EQ(looks, kLooks);
 		EXPECT_EQ(torn, 0);
+		window->Lock();
+		view->onDraw = nullptr;
+		window->Unlock();
+	});
+}
+
+// Writes its bitmap, each time in one colour, in a hook that draws nothing.
+class WritingView : public RecordingView
+{
+public:
+	static const uint32 kWrite = 'writ';
+
+	WritingView() : RecordingView(kWindowBounds) {}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what != kWrite) {
+			RecordingView::MessageReceived(message);
+			return;
+		}
+		Fill(bitmap, colour);
+		colour++;
+	}
+
+	BBitmap bitmap{kWindowBounds, B_RGB32};
+	std::atomic<uint32> colour{1};
+};
+
+// The window takes a bitmap that its last frame lent back from the host
+// before each hook of the program's, and hands it back after: a look at what
+// the host puts, while a hook writes the bitmap over and over, finds it
+// whole, in the colour of a finished write.
+TEST(BitmapLoanTest, TheHostNeverSeesAHookHalfWayThroughItsWrite)
+{
+	const int64 kLooks = 300;
+	RunWithView<WritingView>([&](BWindow* window, WritingView* view) {
+		quilvex_testing::Frame frame =
+		    Drawn(window, view, DrawingAtOrigin(&view->bitmap));
+		ASSERT_EQ(frame.width, 641);
+		std::atomic<bool> stop{false};
+		// One write waits in the queue at a time.
+		std::thread writer([&] {
+			BMessage write(WritingView::kWrite);
+			while (!stop) {
+				uint32 before = view->colour;
+				window->PostMessage(&write, view);
+				while (!stop && view->colour == before)
+					std::this_thread::yield();
+			}
+		});
+		int64 looks = 0;
+		int64 torn = 0;
+		auto deadline =
+		    std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		while (looks < kLooks && std::chrono::steady_clock::now() < deadline) {
+			frame = quilvex_testing::PresentedFrame(window);
+			if (frame.pixels.empty())
+				continue;
+			looks++;
+			torn += CountOther(frame, frame.Colour(0, 0)) != 0;
+		}
+		stop = true;
+		writer.join();
+		quilvex_testing::WaitUntilIdle(window);
+		EXPECT_EQ(looks, kLooks);
+		EXPECT_EQ(torn, 0);
+		// Nothing was drawn since: the host puts the bitmap as the last
+		// hook left it.
+		frame = quilvex_testing::PresentedFrame(window);
+		ASSERT_EQ(frame.width, 641);
+		EXPECT_EQ(frame.Colour(0, 0),
+		          Locked(window, [&] { return view->colour - 1; }) & 0xffffff);
+		EXPECT_EQ(CountOther(frame, frame.Colour(0, 0)), 0);
 		window->Lock();
 		view->onDraw = nullptr;
 		window->Unlock();
