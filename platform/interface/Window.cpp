@@ -125,7 +125,8 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 	}
 	// A hook may write a bitmap that the window's last frame lent to the
 	// display: the window takes it back and awaits the display's readers
-	// first, and hands it back after unless the hook drew a newer frame.
+	// first, and hands it back after unless the hook drew a newer frame
+	// or asked for one.
 	WindowState* state = fWindowState;
 	state->ReclaimLentBitmap();
 	_DispatchToHooks(message, handler);

@@ -7,7 +7,8 @@
 // new one, and never waits long for the display. Where the display lets go
 // at once, a frame may also be a bitmap's memory, lent in place of a copy of
 // the bitmap: the window reclaims it before each hook of the program's and
-// presents it again after, unless the hook drew a newer frame. Only pointers
+// presents it again after, unless the hook drew or asked for a newer
+// frame. Only pointers
 // move under the exchange's lock, and the host reads the frame under it, so
 // that it never reads a frame half drawn.
 #ifndef QUILVEX_PLATFORM_FRAME_EXCHANGE_H

@@ -100,6 +100,8 @@ void WindowState::ReclaimLentBitmap()
 	// On X the wait is the reply to a request sent after the server's copy,
 	// which has often come while the program decoded; offscreen the host
 	// reads under the exchange's lock and there is nothing to wait for.
+	if (lentBitmapReclaimed)
+		return;
 	std::shared_ptr<FrameMemory> lent = core->frames.ReclaimLentBitmap();
 	if (lent == nullptr)
 		return;
@@ -111,8 +113,9 @@ void WindowState::ReclaimLentBitmap()
 
 void WindowState::PresentReclaimedBitmap()
 {
-	// A frame presented by the hook has replaced the bitmap.
-	if (!lentBitmapReclaimed)
+	// A frame presented by the hook has replaced the bitmap; an update
+	// that the hook asked for will.
+	if (!lentBitmapReclaimed || core->updatePending)
 		return;
 	lentBitmapReclaimed = false;
 	if (lender != nullptr)

@@ -60,7 +60,7 @@ struct WindowState
 	// are awaited, so that the hook may write it.
 	void ReclaimLentBitmap();
 	// After the hook: the bitmap taken back goes to the host again, unless
-	// the hook has presented a newer frame.
+	// the hook has presented a newer frame or asked for an update.
 	void PresentReclaimedBitmap();
 
 	BWindow* const window;
@@ -80,7 +80,8 @@ struct WindowState
 	// Of the bitmap that the last frame presented lent, null for a frame of
 	// the window's own.
 	std::shared_ptr<BitmapLender> lender;
-	// The window has reclaimed that bitmap for the hook that runs.
+	// The window has reclaimed that bitmap for the hooks that run until it
+	// presents a frame.
 	bool lentBitmapReclaimed = false;
 	WindowUpdate update;
 };
