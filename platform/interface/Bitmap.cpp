@@ -1,16 +1,16 @@
 // The bitmap's pixel memory is frame memory that the host makes, so that a
-// window can hand the bitmap to the display as its frame; the loan keeps it.
+// window can lend the bitmap to the display as its frame.
 #include <Bitmap.h>
 
 #include <cmath>
 #include <cstdint>
 #include <memory>
 
-#include "BitmapLoan.h"
+#include "BitmapMemory.h"
 
 BBitmap::BBitmap(BRect bounds, color_space space, bool acceptsViews,
                  bool needsContiguous)
-    : fBounds(bounds), fLoan(nullptr), fBitsLength(0), fBytesPerRow(0)
+    : fBounds(bounds), fMemory(nullptr), fBitsLength(0), fBytesPerRow(0)
 {
 	if (space != B_RGB32 || acceptsViews || needsContiguous)
 		return;
@@ -26,8 +26,8 @@ BBitmap::BBitmap(BRect bounds, color_space space, bool acceptsViews,
 
 	size_t bytesPerRow = static_cast<size_t>(columns) * 4;
 	size_t bitsLength = static_cast<size_t>(length);
-	fLoan = quilvex_platform::BitmapLoan::Make(bitsLength).release();
-	if (fLoan == nullptr)
+	fMemory = quilvex_platform::BitmapMemory::Make(bitsLength).release();
+	if (fMemory == nullptr)
 		return;
 	fBitsLength = static_cast<int32>(bitsLength);
 	fBytesPerRow = static_cast<int32>(bytesPerRow);
@@ -35,18 +35,18 @@ BBitmap::BBitmap(BRect bounds, color_space space, bool acceptsViews,
 
 BBitmap::~BBitmap()
 {
-	// A window that shows the memory keeps it until its next frame.
-	delete fLoan;
+	// A host that may put the memory keeps it until the window's next frame.
+	delete fMemory;
 }
 
 status_t BBitmap::InitCheck() const
 {
-	return fLoan != nullptr ? B_OK : B_NO_MEMORY;
+	return fMemory != nullptr ? B_OK : B_NO_MEMORY;
 }
 
 bool BBitmap::IsValid() const
 {
-	return fLoan != nullptr;
+	return fMemory != nullptr;
 }
 
 BRect BBitmap::Bounds() const
@@ -56,7 +56,10 @@ BRect BBitmap::Bounds() const
 
 void* BBitmap::Bits() const
 {
-	return fLoan != nullptr ? fLoan->Reclaim() : nullptr;
+	if (fMemory == nullptr)
+		return nullptr;
+	fMemory->Lender()->RequireAsker();
+	return fMemory->Bits();
 }
 
 int32 BBitmap::BitsLength() const

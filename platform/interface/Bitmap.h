@@ -6,7 +6,7 @@
 #include <Rect.h>
 
 namespace quilvex_platform {
-class BitmapLoan;
+class BitmapMemory;
 } // namespace quilvex_platform
 
 class BBitmap
@@ -27,21 +27,22 @@ public:
 	bool IsValid() const;
 
 	BRect Bounds() const;
-	// The program writes the bitmap only through what this returns, and
-	// only after asking for it, so that a window that shows the bitmap's
-	// memory in place of a copy has stopped showing it by then. Where the
-	// display keeps what it showed, the pixels may have moved since the
-	// last call.
+	// The pixels, at the same place for the bitmap's life. A window that
+	// draws the bitmap over its whole frame may lend this memory to the
+	// display in place of a copy, and takes it back before it runs any hook
+	// of the program's; so the thread of the window that drew the bitmap may
+	// write it in its hooks, and another thread only while that window
+	// presents other frames or is gone.
 	void* Bits() const;
 	int32 BitsLength() const;
 	int32 BytesPerRow() const;
 
 private:
-	friend class quilvex_platform::BitmapLoan;
+	friend class quilvex_platform::BitmapMemory;
 
 	BRect fBounds;
 	// The pixels' memory; null when it cannot be had.
-	quilvex_platform::BitmapLoan* fLoan;
+	quilvex_platform::BitmapMemory* fMemory;
 	int32 fBitsLength;
 	int32 fBytesPerRow;
 };

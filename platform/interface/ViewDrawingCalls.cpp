@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "BitmapLoan.h"
+#include "BitmapMemory.h"
 #include "FramePainting.h"
 #include "Host.h"
 #include "Instrumentation.h"
@@ -57,7 +57,8 @@ BPoint BView::PenLocation() const
 
 void BView::FillRect(BRect rect, pattern fill)
 {
-	FrameBuffer* frame = WindowState::DrawingFrameOf(this, "BView::FillRect()");
+	FrameBuffer* frame =
+	    WindowState::PrepareDrawingFrame(this, "BView::FillRect()");
 	rgb_color color;
 	if (IsSolid(fill, 0x00))
 		color = fViewState->lowColor;
@@ -82,7 +83,7 @@ void BView::FillRect(BRect rect, pattern fill)
 void BView::DrawString(const char* string, const escapement_delta* delta)
 {
 	FrameBuffer* frame =
-	    WindowState::DrawingFrameOf(this, "BView::DrawString()");
+	    WindowState::PrepareDrawingFrame(this, "BView::DrawString()");
 	if (delta != nullptr) {
 		quilvex_platform::ProgrammingError(
 		    "BView::DrawString() draws with a null escapement delta only");
@@ -118,15 +119,14 @@ void BView::DrawBitmap(const BBitmap* bitmap)
 	quilvex_platform::PixelRect corner = quilvex_platform::CoveredPixels(
 	    BRect(fViewState->pen.x + fViewState->frame.left,
 	          fViewState->pen.y + fViewState->frame.top, 0, 0));
-	// Read here without reclaiming a loan of the bitmap from the host.
-	quilvex_platform::BitmapLoan* loan =
-	    quilvex_platform::BitmapLoan::Of(*bitmap);
-	quilvex_platform::BitmapLoan::Pixels pixels = loan->Current();
-	const uint8* bits = pixels.bits;
-	if (!window->update.LendBitmap(loan, pixels, width, height,
-	                               ViewClip(*fViewState), corner.left,
-	                               corner.top)) {
-		if (FrameBuffer* frame = window->update.DrawingFrame()) {
+	const quilvex_platform::BitmapMemory& memory =
+	    *quilvex_platform::BitmapMemory::Of(*bitmap);
+	quilvex_platform::WindowUpdate& update = window->update;
+	if (!update.LendBitmap(memory, width, height, ViewClip(*fViewState),
+	                       corner.left, corner.top)) {
+		const uint8* bits = memory.Bits();
+		update.PrepareFrame();
+		if (FrameBuffer* frame = update.DrawingFrame()) {
 			quilvex_platform::CopyPixels(*frame, ViewClip(*fViewState),
 			                             corner.left, corner.top, bits,
 			                             bytesPerRow, width, height);

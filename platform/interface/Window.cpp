@@ -117,11 +117,51 @@ bool BWindow::QuitRequested()
 
 void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 {
+	// The window's shortcuts come before the focus view, and run none of
+	// the program's hooks.
+	if (handler == this && message->what == B_KEY_DOWN &&
+	    _TakeShortcut(*message)) {
+		return;
+	}
+	// A hook may write a bitmap that the window's last frame lent to the
+	// display: the window takes it back and awaits the display's readers
+	// first, and hands it back after unless the hook drew a newer frame
+	// or asked for one.
+	WindowState* state = fWindowState;
+	state->ReclaimLentBitmap();
+	_DispatchToHooks(message, handler);
+	state->PresentReclaimedBitmap();
+}
+
+bool BWindow::_TakeShortcut(const BMessage& message)
+{
+	switch (quilvex_platform::ShortcutOf(message)) {
+	case WindowShortcut::kNone:
+		return false;
+	case WindowShortcut::kCloseWindow:
+		// As the close box asks.
+		PostMessage(B_QUIT_REQUESTED);
+		return true;
+	case WindowShortcut::kQuitApplication:
+		be_app_messenger.SendMessage(B_QUIT_REQUESTED);
+		return true;
+	case WindowShortcut::kScreenDump:
+		quilvex_platform::HostWriteScreenDump(fWindowState->core->id);
+		return true;
+	case WindowShortcut::kNothing:
+		return true;
+	}
+	return true;
+}
+
+void BWindow::_DispatchToHooks(BMessage* message, BHandler* handler)
+{
 	if (handler == this) {
 		WindowState* state = fWindowState;
 		switch (message->what) {
 		case B_KEY_DOWN:
-			_TakeKey(*message);
+			quilvex_platform::DeliverKeyDown(state->focus, *state->core,
+			                                 *message);
 			return;
 		case B_MOUSE_DOWN:
 			quilvex_platform::DeliverMouseDown(state->children, *message);
@@ -135,29 +175,6 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		}
 	}
 	BLooper::DispatchMessage(message, handler);
-}
-
-void BWindow::_TakeKey(const BMessage& message)
-{
-	// The window's shortcuts come before the focus view.
-	WindowState* state = fWindowState;
-	switch (quilvex_platform::ShortcutOf(message)) {
-	case WindowShortcut::kNone:
-		quilvex_platform::DeliverKeyDown(state->focus, *state->core, message);
-		return;
-	case WindowShortcut::kCloseWindow:
-		// As the close box asks.
-		PostMessage(B_QUIT_REQUESTED);
-		return;
-	case WindowShortcut::kQuitApplication:
-		be_app_messenger.SendMessage(B_QUIT_REQUESTED);
-		return;
-	case WindowShortcut::kScreenDump:
-		quilvex_platform::HostWriteScreenDump(state->core->id);
-		return;
-	case WindowShortcut::kNothing:
-		return;
-	}
 }
 
 void BWindow::FrameResized(float, float) {}

@@ -45,8 +45,10 @@ private:
 	friend class BView;
 	friend struct quilvex_platform::WindowState;
 
-	// A key goes to the window's shortcuts, or else to the focus view.
-	void _TakeKey(const BMessage& message);
+	// True when the key is one of the window's shortcuts, taken here.
+	bool _TakeShortcut(const BMessage& message);
+	// The message goes to the program's hooks.
+	void _DispatchToHooks(BMessage* message, BHandler* handler);
 
 	quilvex_platform::WindowState* fWindowState;
 };

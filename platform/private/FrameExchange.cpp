@@ -7,8 +7,8 @@
 namespace quilvex_platform {
 
 FrameExchange::FrameExchange()
-    : fReclaimed(false), fUnshown(false), fNoticePending(false),
-      fShownSequence(0)
+    : fReclaimed(false), fBitmapReclaimed(false), fPutRefused(false),
+      fUnshown(false), fNoticePending(false), fShownSequence(0)
 {
 }
 
@@ -61,16 +61,29 @@ std::unique_ptr<FrameBuffer> FrameExchange::Reclaim(int32 width, int32 height)
 	return nullptr;
 }
 
-void FrameExchange::ReclaimMemory(const FrameMemory& memory)
+std::shared_ptr<FrameMemory> FrameExchange::ReclaimLentBitmap()
 {
-	std::unique_ptr<FrameBuffer> frame;
-	{
-		std::lock_guard<std::mutex> guard(fMutex);
-		if (fPresented == nullptr || fPresented->memory.get() != &memory)
-			return;
-		frame = std::move(fPresented);
-		fReclaimed = true;
-	}
+	std::lock_guard<std::mutex> guard(fMutex);
+	if (fReclaimed || fPresented == nullptr || !fPresented->ofBitmap)
+		return nullptr;
+	fReclaimed = true;
+	fBitmapReclaimed = true;
+	fPutRefused = false;
+	return fPresented->memory;
+}
+
+bool FrameExchange::PresentReclaimedBitmap()
+{
+	std::lock_guard<std::mutex> guard(fMutex);
+	if (!fBitmapReclaimed)
+		return false;
+	fBitmapReclaimed = false;
+	fReclaimed = false;
+	if (!fPutRefused || fNoticePending)
+		return false;
+	fPutRefused = false;
+	fNoticePending = true;
+	return true;
 }
 
 bool FrameExchange::Present(std::unique_ptr<FrameBuffer>& frame)
@@ -82,6 +95,8 @@ bool FrameExchange::Present(std::unique_ptr<FrameBuffer>& frame)
 	    frame->height == fPresented->height && fSpares.size() < kMostSpares)
 		fSpares.push_back(std::move(frame));
 	fReclaimed = false;
+	fBitmapReclaimed = false;
+	fPutRefused = false;
 	fUnshown = true;
 	bool notify = !fNoticePending;
 	fNoticePending = true;

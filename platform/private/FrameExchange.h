@@ -4,11 +4,13 @@
 // read it. A display that keeps what it shows until it lets go of it, as a
 // Wayland compositor does, keeps the presented frame: the window then draws
 // into one of a few spare frames that the display has let go of, or into a
-// new one, and never waits long for the display. A frame may also be a
-// bitmap's memory, lent in place of a copy of the bitmap, and reclaimed
-// before the program writes the bitmap. Only pointers move under the exchange's
-// lock, and the host reads the frame under it, so that it never reads a frame
-// half drawn.
+// new one, and never waits long for the display. Where the display lets go
+// at once, a frame may also be a bitmap's memory, lent in place of a copy of
+// the bitmap: the window reclaims it before each hook of the program's and
+// presents it again after, unless the hook drew or asked for a newer
+// frame. Only pointers
+// move under the exchange's lock, and the host reads the frame under it, so
+// that it never reads a frame half drawn.
 #ifndef QUILVEX_PLATFORM_FRAME_EXCHANGE_H
 #define QUILVEX_PLATFORM_FRAME_EXCHANGE_H
 
@@ -39,10 +41,16 @@ public:
 	// memory stays presented, and the host shows it until the next frame
 	// comes.
 	std::unique_ptr<FrameBuffer> Reclaim(int32 width, int32 height);
-	// Any thread: when the presented frame is the memory, the host shows
-	// nothing of it from now on, and the display keeps what it shows until
-	// the next frame comes; the caller awaits the display's readers.
-	void ReclaimMemory(const FrameMemory& memory);
+	// The window's thread: when the presented frame is a bitmap's memory,
+	// the host puts nothing of it until PresentReclaimedBitmap(), and the
+	// memory is returned for the caller to await the display's readers;
+	// null otherwise.
+	std::shared_ptr<FrameMemory> ReclaimLentBitmap();
+	// The window's thread: a bitmap reclaimed by ReclaimLentBitmap() that no
+	// newer frame has replaced is the host's to put again. True when the
+	// host must be told, that is when it found nothing to put meanwhile and
+	// no notice is outstanding.
+	bool PresentReclaimedBitmap();
 	// The window's thread presents its finished frame to the host, and gets the
 	// frame that this one replaces, of another size, or null; one of this
 	// size becomes a spare. True when the host must be told, that is when no
@@ -57,8 +65,10 @@ public:
 	template <typename Shower> void Show(Shower&& show)
 	{
 		std::lock_guard<std::mutex> guard(fMutex);
-		if (fReclaimed)
+		if (fReclaimed) {
+			fPutRefused = true;
 			return;
+		}
 		fUnshown = false;
 		fShownSequence = fPresented != nullptr ? fPresented->sequence : 0;
 		show(static_cast<const FrameBuffer*>(fPresented.get()));
@@ -83,8 +93,13 @@ private:
 	std::unique_ptr<FrameBuffer> fPresented;
 	// Frames shown before, oldest first, which the display may still keep.
 	std::vector<std::unique_ptr<FrameBuffer>> fSpares;
-	// The window draws into the frame that it presented last.
+	// The window draws into the frame that it presented last, or may write
+	// the bitmap that it lent.
 	bool fReclaimed;
+	// The presented frame is a lent bitmap that the window has reclaimed.
+	bool fBitmapReclaimed;
+	// The host found nothing to put since the window reclaimed the frame.
+	bool fPutRefused;
 	bool fUnshown;
 	bool fNoticePending;
 	int64 fShownSequence;

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "Host.h"
 #include "ProgrammingError.h"
 #include "ViewResizing.h"
 #include "ViewState.h"
@@ -19,6 +20,12 @@ WindowState::WindowState(BWindow* window, BRect contentArea, const char* title)
       contentArea(contentArea), update(*this)
 {
 	core->title = title != nullptr ? title : "";
+}
+
+WindowState::~WindowState()
+{
+	if (lender != nullptr)
+		lender->EndLoan();
 }
 
 WindowState* WindowState::Of(BWindow* window)
@@ -57,9 +64,12 @@ WindowState* WindowState::DrawingWindow(BView* view, const char* operation)
 	return Of(window);
 }
 
-FrameBuffer* WindowState::DrawingFrameOf(BView* view, const char* operation)
+FrameBuffer* WindowState::PrepareDrawingFrame(BView* view,
+                                              const char* operation)
 {
-	return DrawingWindow(view, operation)->update.DrawingFrame();
+	WindowUpdate& update = DrawingWindow(view, operation)->update;
+	update.PrepareFrame();
+	return update.DrawingFrame();
 }
 
 void WindowState::RequestUpdate()
@@ -68,7 +78,7 @@ void WindowState::RequestUpdate()
 		window->PostMessage(B_WINDOW_UPDATE);
 }
 
-FrameBuffer* WindowState::CurrentFrame()
+void WindowState::ReclaimFrame()
 {
 	int32 width = contentArea.IntegerWidth() + 1;
 	int32 height = contentArea.IntegerHeight() + 1;
@@ -78,7 +88,40 @@ FrameBuffer* WindowState::CurrentFrame()
 		frame = core->frames.Reclaim(width, height);
 	if (frame == nullptr)
 		frame = std::make_unique<FrameBuffer>(width, height);
-	return frame->pixels != nullptr ? frame.get() : nullptr;
+}
+
+FrameBuffer* WindowState::CurrentFrame() const
+{
+	return frame != nullptr && frame->pixels != nullptr ? frame.get() : nullptr;
+}
+
+void WindowState::ReclaimLentBitmap()
+{
+	// On X the wait is the reply to a request sent after the server's copy,
+	// which has often come while the program decoded; offscreen the host
+	// reads under the exchange's lock and there is nothing to wait for.
+	if (lentBitmapReclaimed)
+		return;
+	std::shared_ptr<FrameMemory> lent = core->frames.ReclaimLentBitmap();
+	if (lent == nullptr)
+		return;
+	lent->AwaitReaders();
+	lentBitmapReclaimed = true;
+	if (lender != nullptr)
+		lender->EndLoan();
+}
+
+void WindowState::PresentReclaimedBitmap()
+{
+	// A frame presented by the hook has replaced the bitmap; an update
+	// that the hook asked for will.
+	if (!lentBitmapReclaimed || core->updatePending)
+		return;
+	lentBitmapReclaimed = false;
+	if (lender != nullptr)
+		lender->Lend();
+	if (core->frames.PresentReclaimedBitmap())
+		HostFrameFinished(core->id);
 }
 
 void WindowState::Resize(const BMessage& message)

@@ -8,6 +8,7 @@
 
 #include <Rect.h>
 
+#include "BitmapMemory.h"
 #include "FrameBuffer.h"
 #include "WindowCore.h"
 #include "WindowUpdate.h"
@@ -23,6 +24,9 @@ struct ViewState;
 struct WindowState
 {
 	WindowState(BWindow* window, BRect contentArea, const char* title);
+	// A bitmap that the window lends may be asked for on any thread once
+	// the window has gone.
+	~WindowState();
 
 	static WindowState* Of(BWindow* window);
 	static ViewState* ViewStateOf(BView* view);
@@ -33,9 +37,10 @@ struct WindowState
 	// The window that the view draws in, after the checks that drawing
 	// needs.
 	static WindowState* DrawingWindow(BView* view, const char* operation);
-	// The frame that the view draws into, after the checks that drawing
-	// needs; null when the frame's memory cannot be had.
-	static FrameBuffer* DrawingFrameOf(BView* view, const char* operation);
+	// After the checks that drawing needs, the window's update prepares the
+	// frame for the view to draw into and returns it; null when the frame's
+	// memory cannot be had.
+	static FrameBuffer* PrepareDrawingFrame(BView* view, const char* operation);
 
 	// Queues an update unless one is queued already.
 	void RequestUpdate();
@@ -45,7 +50,18 @@ struct WindowState
 
 	// The frame of the window's current size, taken back from the host or
 	// made when needed.
-	FrameBuffer* CurrentFrame();
+	void ReclaimFrame();
+	// The frame as the window has it; null between updates, or when its
+	// memory cannot be had.
+	FrameBuffer* CurrentFrame() const;
+
+	// Before a hook of the program's: a bitmap that the window's last frame
+	// lent is taken back from the host, and the display's readers of it
+	// are awaited, so that the hook may write it.
+	void ReclaimLentBitmap();
+	// After the hook: the bitmap taken back goes to the host again, unless
+	// the hook has presented a newer frame or asked for an update.
+	void PresentReclaimedBitmap();
 
 	BWindow* const window;
 	std::shared_ptr<WindowCore> core;
@@ -61,6 +77,12 @@ struct WindowState
 	std::unique_ptr<FrameBuffer> frame;
 	bool shownOnce = false;
 	bool hidden = true;
+	// Of the bitmap that the last frame presented lent, null for a frame of
+	// the window's own.
+	std::shared_ptr<BitmapLender> lender;
+	// The window has reclaimed that bitmap for the hooks that run until it
+	// presents a frame.
+	bool lentBitmapReclaimed = false;
 	WindowUpdate update;
 };
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "BitmapLoan.h"
+#include "BitmapMemory.h"
 #include "Host.h"
 #include "Instrumentation.h"
 #include "ViewState.h"
@@ -47,6 +47,7 @@ void WindowUpdate::Run()
 		// Before the frame is first drawn into, the fill waits for it.
 		if (!(state->viewColor == B_TRANSPARENT_COLOR) &&
 		    (fFramePrepared || fLoan.memory != nullptr)) {
+			PrepareFrame();
 			if (FrameBuffer* buffer = DrawingFrame()) {
 				FillPixels(*buffer, CoveredPixels(state->frame),
 				           FrameWord(state->viewColor));
@@ -58,28 +59,29 @@ void WindowUpdate::Run()
 	fUpdating = false;
 
 	std::unique_ptr<FrameBuffer> shown;
-	BitmapLoan* loan = fLoan.record;
 	if (fLoan.memory != nullptr) {
 		PixelRect whole = _WholeWindow();
 		shown = std::make_unique<FrameBuffer>(
 		    fLoan.memory, fLoan.pixels, whole.right + 1, whole.bottom + 1);
+		fLoan.lender->Lend();
+		fWindow.lender = std::move(fLoan.lender);
 		fLoan = PendingLoan();
 		// The window's own frame is not kept while a bitmap stands in its
 		// place: its memory goes back at once.
 		fWindow.frame.reset();
 	} else {
+		fWindow.lender.reset();
 		if (!fFramePrepared)
-			_PrepareFrame();
+			_EraseFrame();
 		if (fWindow.frame == nullptr || fWindow.frame->pixels == nullptr)
 			_ShowNoFrameNotice();
 		shown = std::move(fWindow.frame);
 	}
 	if (shown != nullptr)
 		shown->sequence = sequence;
+	fWindow.lentBitmapReclaimed = false;
 	core.updateCount = sequence;
-	bool notify = loan != nullptr ? loan->Present(fWindow.core, shown)
-	                              : core.frames.Present(shown);
-	if (notify)
+	if (core.frames.Present(shown))
 		HostFrameFinished(core.id);
 	// What comes back is the frame or the bitmap that this one replaces, or
 	// the frame of the size before a resize, given back once the host has
@@ -88,23 +90,22 @@ void WindowUpdate::Run()
 	MarkPipeline(PipelineStage::kFrameHandedOver, core.id, sequence);
 }
 
-FrameBuffer* WindowUpdate::DrawingFrame()
+void WindowUpdate::PrepareFrame()
 {
 	if (!fUpdating)
-		return fWindow.CurrentFrame();
-	if (fLoan.memory != nullptr) {
-		if (fLoan.record != nullptr)
-			fLoan.record->CancelLoanTo(this);
+		fWindow.ReclaimFrame();
+	else if (fLoan.memory != nullptr)
 		_CopyLoanIntoFrame();
-	} else if (!fFramePrepared) {
-		_PrepareFrame();
-	}
-	const std::unique_ptr<FrameBuffer>& frame = fWindow.frame;
-	return frame != nullptr && frame->pixels != nullptr ? frame.get() : nullptr;
+	else if (!fFramePrepared)
+		_EraseFrame();
 }
 
-bool WindowUpdate::LendBitmap(BitmapLoan* loan,
-                              const BitmapLoan::Pixels& pixels, int32 width,
+FrameBuffer* WindowUpdate::DrawingFrame() const
+{
+	return fWindow.CurrentFrame();
+}
+
+bool WindowUpdate::LendBitmap(const BitmapMemory& bitmap, int32 width,
                               int32 height, PixelRect clip, int32 x, int32 y)
 {
 	PixelRect whole = _WholeWindow();
@@ -113,37 +114,25 @@ bool WindowUpdate::LendBitmap(BitmapLoan* loan,
 	                   height == whole.bottom + 1 && shown.left == 0 &&
 	                   shown.top == 0 && shown.right == whole.right &&
 	                   shown.bottom == whole.bottom;
-	// Elsewhere the copy sets every pixel's fourth byte, as the display needs.
-	if (!fUpdating || loan == nullptr || !coversFrame ||
-	    !fWindow.core->displayIgnoresFourthByte || !loan->LendTo(this))
+	// Elsewhere the copy sets every pixel's fourth byte, as the display
+	// needs. A display that keeps what it read as long as it likes, as a
+	// Wayland compositor may, would keep the bitmap from the program's next
+	// write: the bitmap is copied into a frame that it has let go of.
+	// A bitmap that another window lends is copied.
+	if (!fUpdating || !coversFrame || !fWindow.core->displayIgnoresFourthByte ||
+	    HostDisplayKeepsFrames() || !bitmap.Lender()->MayLend())
 		return false;
 	// Whatever was drawn before is covered, a bitmap lent before as well.
-	if (fLoan.record != nullptr && fLoan.record != loan)
-		fLoan.record->CancelLoanTo(this);
-	fLoan.memory = pixels.memory;
-	fLoan.pixels = reinterpret_cast<uint32*>(pixels.bits);
-	fLoan.record = loan;
+	fLoan.memory = bitmap.Memory();
+	fLoan.pixels = reinterpret_cast<uint32*>(bitmap.Bits());
+	fLoan.lender = bitmap.Lender();
 	return true;
 }
 
-void WindowUpdate::Reclaimed(BitmapLoan*)
-{
-	WindowState::RequireLock(fWindow.window,
-	                         "BBitmap::Bits() of a bitmap that a running "
-	                         "update has drawn");
-	fLoan.record = nullptr;
-	_CopyLoanIntoFrame();
-}
-
-void WindowUpdate::BitmapGone(BitmapLoan* loan)
-{
-	if (fLoan.record == loan)
-		fLoan.record = nullptr;
-}
-
-void WindowUpdate::_PrepareFrame()
+void WindowUpdate::_EraseFrame()
 {
 	fFramePrepared = true;
+	fWindow.ReclaimFrame();
 	FrameBuffer* buffer = fWindow.CurrentFrame();
 	if (buffer == nullptr)
 		return;
@@ -163,6 +152,7 @@ void WindowUpdate::_CopyLoanIntoFrame()
 	fLoan = PendingLoan();
 	// The bitmap covers the frame: nothing drawn before it shows.
 	fFramePrepared = true;
+	fWindow.ReclaimFrame();
 	FrameBuffer* buffer = fWindow.CurrentFrame();
 	if (buffer == nullptr)
 		return;

@@ -1,23 +1,24 @@
 // A window's update: every view erased and drawn into the window's frame,
 // which then goes to the host. The frame is erased and made only when the
 // update first draws into it: an update that draws one bitmap over the
-// whole window hands the host the bitmap's memory instead, and makes no
-// frame.
+// whole window lends the host the bitmap's memory instead, where the
+// display lets go of it at once, and makes no frame.
 #ifndef QUILVEX_PLATFORM_WINDOW_UPDATE_H
 #define QUILVEX_PLATFORM_WINDOW_UPDATE_H
 
 #include <cstddef>
 #include <memory>
 
-#include "BitmapLoan.h"
 #include "FrameBuffer.h"
 #include "FramePainting.h"
 
 namespace quilvex_platform {
 
+class BitmapLender;
+class BitmapMemory;
 struct WindowState;
 
-class WindowUpdate final : public BitmapLoan::Holder
+class WindowUpdate final
 {
 public:
 	explicit WindowUpdate(WindowState& window);
@@ -27,22 +28,21 @@ public:
 
 	// Erases and draws every view, then hands the frame to the host.
 	void Run();
-	// What a drawing call draws into: in an update, the window's frame as
-	// the update has drawn it so far, made when first drawn into, with a
-	// bitmap drawn over the whole of it copied into it first.
-	FrameBuffer* DrawingFrame();
+	// Before a drawing call draws: in an update, the window's frame is made
+	// and erased when first drawn into, with a bitmap lent so far copied
+	// into it; outside one, the frame of the window's size is reclaimed.
+	void PrepareFrame();
+	// What a drawing call draws into, once prepared; null when the frame's
+	// memory cannot be had.
+	FrameBuffer* DrawingFrame() const;
 	// In an update, a bitmap of the frame's size drawn at its top left and
 	// covering it is lent to the host as the frame, unless something is
-	// drawn over it, where the display ignores the pixels' fourth byte;
-	// false when the bitmap is to be copied instead.
-	bool LendBitmap(BitmapLoan* loan, const BitmapLoan::Pixels& pixels,
-	                int32 width, int32 height, PixelRect clip, int32 x,
-	                int32 y);
-	// The program is about to write the bitmap that this update drew, which
-	// is copied into the frame now; the caller holds the window's lock.
-	void Reclaimed(BitmapLoan* loan) override;
-	// The lent bitmap goes; its memory stays lent.
-	void BitmapGone(BitmapLoan* loan) override;
+	// drawn over it, where the display ignores the pixels' fourth byte and
+	// lets go of what it reads at once; false when the bitmap is to be
+	// copied instead. The update presents the bitmap as it is when the
+	// update ends.
+	bool LendBitmap(const BitmapMemory& bitmap, int32 width, int32 height,
+	                PixelRect clip, int32 x, int32 y);
 
 private:
 	// A bitmap that the running update has drawn over the whole frame.
@@ -50,13 +50,12 @@ private:
 	{
 		std::shared_ptr<FrameMemory> memory;
 		uint32* pixels = nullptr;
-		// Null once the bitmap has gone.
-		BitmapLoan* record = nullptr;
+		std::shared_ptr<BitmapLender> lender;
 	};
 
 	// The frame erased, as every update begins, and the colours filled of
 	// the views whose Draw has begun.
-	void _PrepareFrame();
+	void _EraseFrame();
 	void _CopyLoanIntoFrame();
 	PixelRect _WholeWindow() const;
 	// Paints what no view covers in the colour of a new view.

@@ -5,7 +5,10 @@
 
 #include <QWidget>
 
+#include <atomic>
+
 #include "FrameBuffer.h"
+#include "Host.h"
 #include "HostFrameMemory.h"
 #include "OffscreenPresenter.h"
 #include "WaylandShmPresenter.h"
@@ -13,10 +16,18 @@
 
 namespace quilvex_platform {
 
+namespace {
+
+std::atomic<bool> sCompositorKeepsFrames{false};
+
+} // namespace
+
 void ChooseFramePresentation()
 {
-	ShareFrameMemory(XShmPresenter::Connect() ||
-	                 WaylandShmPresenter::Connect());
+	bool onX = XShmPresenter::Connect();
+	bool onWayland = !onX && WaylandShmPresenter::Connect();
+	sCompositorKeepsFrames = onWayland;
+	ShareFrameMemory(onX || onWayland);
 }
 
 void EndFramePresentation()
@@ -24,6 +35,12 @@ void EndFramePresentation()
 	XShmPresenter::Disconnect();
 	WaylandShmPresenter::Disconnect();
 	ShareFrameMemory(false);
+	sCompositorKeepsFrames = false;
+}
+
+bool HostDisplayKeepsFrames()
+{
+	return sCompositorKeepsFrames;
 }
 
 std::unique_ptr<FramePresenter> MakeFramePresenter(QWidget& window)

@@ -17,7 +17,7 @@
 
 #include <Bitmap.h>
 
-#include "BitmapLoan.h"
+#include "BitmapMemory.h"
 #include "FrameBuffer.h"
 #include "FramePresenter.h"
 #include "HostFrameMemory.h"
@@ -192,8 +192,9 @@ long CountColour(const std::vector<uint32>& pixels, uint32 colour)
 
 // A bitmap lent as the window's frame, as a window's update lends it: the
 // server copies it from where its pixels start in its memory; once the
-// program has asked for the bitmap's bits, the server has done its copies
-// and the host shows nothing more of it; a deleted bitmap stays shown.
+// window has reclaimed it, as before each hook of the program's, the server
+// has done its copies and the host puts nothing more of it; a deleted
+// bitmap stays shown.
 TEST(XShmPresenterTest, ALentBitmapShowsAsItWasUntilItIsLentAgain)
 {
 	const int32 width = 400;
@@ -208,24 +209,29 @@ TEST(XShmPresenterTest, ALentBitmapShowsAsItWasUntilItIsLentAgain)
 		});
 	};
 	auto lend = [&](BBitmap& bitmap) {
-		BitmapLoan* loan = BitmapLoan::Of(bitmap);
-		BitmapLoan::Pixels pixels = loan->Current();
+		const BitmapMemory& memory = *BitmapMemory::Of(bitmap);
 		auto frame = std::make_unique<FrameBuffer>(
-		    pixels.memory, reinterpret_cast<uint32*>(pixels.bits), width,
+		    memory.Memory(), reinterpret_cast<uint32*>(memory.Bits()), width,
 		    height);
 		ASSERT_NE(frame->Offset(), 0u);
-		loan->Present(core, frame);
+		core->frames.Present(frame);
+	};
+	auto reclaim = [&] {
+		std::shared_ptr<FrameMemory> lent = core->frames.ReclaimLentBitmap();
+		ASSERT_NE(lent, nullptr);
+		lent->AwaitReaders();
 	};
 
 	auto bitmap =
 	    std::make_unique<BBitmap>(BRect(0, 0, width - 1, height - 1), B_RGB32);
 	ASSERT_NE(dynamic_cast<SharedFrameMemory*>(
-	              BitmapLoan::Of(*bitmap)->Current().memory.get()),
+	              BitmapMemory::Of(*bitmap)->Memory().get()),
 	          nullptr);
 	FillBitmap(*bitmap, 0x204060);
 	lend(*bitmap);
-	// Not flushed: the server copies only once the bits are asked for.
+	// Not flushed: the server copies only once the window reclaims it.
 	show();
+	reclaim();
 	FillBitmap(*bitmap, 0x80c0e0);
 	show();
 	presenter->Flush();
@@ -244,13 +250,14 @@ TEST(XShmPresenterTest, ALentBitmapShowsAsItWasUntilItIsLentAgain)
 	pixels = WindowPixels(window);
 	EXPECT_EQ(CountColour(pixels, 0x80c0e0), static_cast<long>(pixels.size()));
 
-	// Replaced by another frame before the server has copied it: the bits
-	// are had once the server has.
+	// Replaced by another frame, as a hook's update replaces it after the
+	// window has reclaimed it: the server has copied it by then.
 	bitmap =
 	    std::make_unique<BBitmap>(BRect(0, 0, width - 1, height - 1), B_RGB32);
 	FillBitmap(*bitmap, 0x102030);
 	lend(*bitmap);
 	show();
+	reclaim();
 	auto next = std::make_unique<FrameBuffer>(width, height);
 	core->frames.Present(next);
 	next.reset();

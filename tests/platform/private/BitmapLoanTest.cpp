@@ -1,16 +1,18 @@
 // A bitmap drawn over the whole window is shown from its own memory: the
-// frame that the host shows is then always the bitmap as it was drawn,
-// whatever the program writes into it afterwards, draws over it in the same
-// update, or however it deletes it, and the window shows a write only once
-// the bitmap is drawn again.
+// frame that the host shows is then the bitmap as the update left it,
+// whatever the program draws over it in the same update or however it
+// deletes it, and a write from another thread, once the window presents
+// another frame, shows only once the bitmap is drawn again.
 #include <gtest/gtest.h>
 
 #include <Bitmap.h>
+#include <Message.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "TestApplication.h"
 
@@ -51,7 +53,7 @@ std::function<void(RecordingView*)> DrawingAtOrigin(BBitmap* bitmap)
 	};
 }
 
-TEST(BitmapLoanTest, AWriteAfterTheBitmapIsShownShowsOnlyOnceItIsDrawnAgain)
+TEST(BitmapLoanTest, AWriteFromAnotherThreadShowsOnlyOnceTheBitmapIsDrawnAgain)
 {
 	BBitmap bitmap(kWindowBounds, B_RGB32);
 	ASSERT_TRUE(bitmap.IsValid());
@@ -62,21 +64,54 @@ TEST(BitmapLoanTest, AWriteAfterTheBitmapIsShownShowsOnlyOnceItIsDrawnAgain)
 		ASSERT_EQ(frame.width, 641);
 		EXPECT_EQ(CountOther(frame, 0x204060), 0);
 
-		// Written from another thread than the window's, half way.
+		// Written from another thread than the window's, half way, once
+		// the window presents another frame.
+		frame = Drawn(window, view, nullptr);
+		ASSERT_EQ(frame.width, 641);
 		FillTopHalf(bitmap, 0x80c0e0);
 		frame = quilvex_testing::PresentedFrame(window);
-		// The window keeps what it showed: the host shows nothing new.
-		EXPECT_TRUE(frame.pixels.empty()) << CountOther(frame, 0x204060);
+		ASSERT_EQ(frame.width, 641);
+		EXPECT_EQ(CountOther(frame, kWhite), 0);
 
-		window->Lock();
-		view->Invalidate();
-		window->Unlock();
-		quilvex_testing::WaitUntilIdle(window);
-		frame = quilvex_testing::PresentedFrame(window);
+		frame = Drawn(window, view, DrawingAtOrigin(&bitmap));
 		ASSERT_EQ(frame.width, 641);
 		EXPECT_EQ(CountOther(frame, 0x80c0e0), 641 * 371 - 641 * 371 / 2);
 		EXPECT_EQ(frame.Colour(0, 0), 0x80c0e0u);
 		EXPECT_EQ(frame.Colour(640, 370), 0x204060u);
+	});
+}
+
+// While the window lends the bitmap, its display may read it: another
+// thread that asks for the bits to write them stops loudly.
+TEST(BitmapLoanTest, BitsOnAnotherThreadWhileTheWindowLendsTheBitmapStopLoudly)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_DEATH(
+	    {
+		    BBitmap bitmap(kWindowBounds, B_RGB32);
+		    RunWithWindow([&](BWindow* window, RecordingView* view) {
+			    Drawn(window, view, DrawingAtOrigin(&bitmap));
+			    Fill(bitmap, kRed);
+		    });
+	    },
+	    "BBitmap::Bits\\(\\) on another thread than that of the window which "
+	    "shows the bitmap");
+}
+
+// The update presents the bitmap that it lent as the update leaves it.
+TEST(BitmapLoanTest, AWriteInTheUpdateAfterTheBitmapIsDrawnShows)
+{
+	BBitmap bitmap(kWindowBounds, B_RGB32);
+	ASSERT_TRUE(bitmap.IsValid());
+	RunWithWindow([&](BWindow* window, RecordingView* view) {
+		quilvex_testing::Frame frame =
+		    Drawn(window, view, [&](RecordingView* drawing) {
+			    Fill(bitmap, 0x204060);
+			    DrawingAtOrigin (&bitmap)(drawing);
+			    Fill(bitmap, kRed);
+		    });
+		ASSERT_EQ(frame.width, 641);
+		EXPECT_EQ(CountOther(frame, kRed), 0);
 	});
 }
 
@@ -105,10 +140,6 @@ TEST(BitmapLoanTest, WhatTheUpdateDoesAfterDrawingTheBitmapShowsOverIt)
 		     view->DrawBitmap(&small);
 	     },
 	     0x00ff00},
-	    // The program writes the bitmap that it has drawn: the frame shows
-	    // the bitmap as it was drawn.
-	    {"a write of the bitmap", [&](RecordingView*) { Fill(bitmap, kRed); },
-	     0x204060},
 	};
 	RunWithWindow([&](BWindow* window, RecordingView* view) {
 		for (const Case& test : cases) {
@@ -266,6 +297,79 @@ TEST(BitmapLoanTest, TheHostNeverSeesTheBitmapHalfWritten)
 		quilvex_testing::WaitUntilIdle(window);
 		EXPECT_EQ(looks, kLooks);
 		EXPECT_EQ(torn, 0);
+		window->Lock();
+		view->onDraw = nullptr;
+		window->Unlock();
+	});
+}
+
+// Writes its bitmap, each time in one colour, in a hook that draws nothing.
+class WritingView : public RecordingView
+{
+public:
+	static const uint32 kWrite = 'writ';
+
+	WritingView() : RecordingView(kWindowBounds) {}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what != kWrite) {
+			RecordingView::MessageReceived(message);
+			return;
+		}
+		Fill(bitmap, colour);
+		colour++;
+	}
+
+	BBitmap bitmap{kWindowBounds, B_RGB32};
+	std::atomic<uint32> colour{1};
+};
+
+// The window takes a bitmap that its last frame lent back from the host
+// before each hook of the program's, and hands it back after: a look at what
+// the host puts, while a hook writes the bitmap over and over, finds it
+// whole, in the colour of a finished write.
+TEST(BitmapLoanTest, TheHostNeverSeesAHookHalfWayThroughItsWrite)
+{
+	const int64 kLooks = 300;
+	RunWithView<WritingView>([&](BWindow* window, WritingView* view) {
+		quilvex_testing::Frame frame =
+		    Drawn(window, view, DrawingAtOrigin(&view->bitmap));
+		ASSERT_EQ(frame.width, 641);
+		std::atomic<bool> stop{false};
+		// One write waits in the queue at a time.
+		std::thread writer([&] {
+			BMessage write(WritingView::kWrite);
+			while (!stop) {
+				uint32 before = view->colour;
+				window->PostMessage(&write, view);
+				while (!stop && view->colour == before)
+					std::this_thread::yield();
+			}
+		});
+		int64 looks = 0;
+		int64 torn = 0;
+		auto deadline =
+		    std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		while (looks < kLooks && std::chrono::steady_clock::now() < deadline) {
+			frame = quilvex_testing::PresentedFrame(window);
+			if (frame.pixels.empty())
+				continue;
+			looks++;
+			torn += CountOther(frame, frame.Colour(0, 0)) != 0;
+		}
+		stop = true;
+		writer.join();
+		quilvex_testing::WaitUntilIdle(window);
+		EXPECT_EQ(looks, kLooks);
+		EXPECT_EQ(torn, 0);
+		// Nothing was drawn since: the host puts the bitmap as the last
+		// hook left it.
+		frame = quilvex_testing::PresentedFrame(window);
+		ASSERT_EQ(frame.width, 641);
+		EXPECT_EQ(frame.Colour(0, 0),
+		          Locked(window, [&] { return view->colour - 1; }) & 0xffffff);
+		EXPECT_EQ(CountOther(frame, frame.Colour(0, 0)), 0);
 		window->Lock();
 		view->onDraw = nullptr;
 		window->Unlock();

@@ -64,6 +64,59 @@ TEST(FrameExchangeTest, AFrameOfAnotherSizeReplacesTheLentOneOnceDrawn)
 	EXPECT_EQ(ShownNow(exchange), drawn);
 }
 
+// A bitmap lent as the frame, reclaimed before a hook of the program's: the
+// host puts nothing of it until the window presents it again, and is told
+// then only when it found nothing to put meanwhile; a newer frame replaces
+// it for good.
+TEST(FrameExchangeTest, ALentBitmapReclaimedIsPutOnlyOnceItIsPresentedAgain)
+{
+	std::unique_ptr<FrameBuffer> drawn = Drawn(40, 30, 1);
+	struct Case
+	{
+		const char* name;
+		bool putMeanwhile;
+		bool notified;
+	};
+	const Case cases[] = {{"nothing put meanwhile", false, false},
+	                      {"a put found nothing", true, true}};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.name);
+		FrameExchange exchange;
+		auto bitmap =
+		    std::make_unique<FrameBuffer>(drawn->memory, drawn->pixels, 40, 30);
+		const FrameBuffer* lent = bitmap.get();
+		exchange.Present(bitmap);
+		exchange.TakeNotice();
+		EXPECT_EQ(ShownNow(exchange), lent);
+
+		std::shared_ptr<FrameMemory> memory = exchange.ReclaimLentBitmap();
+		EXPECT_EQ(memory, drawn->memory);
+		EXPECT_EQ(exchange.ReclaimLentBitmap(), nullptr);
+		if (test.putMeanwhile) {
+			EXPECT_EQ(ShownNow(exchange), std::nullopt);
+		}
+		EXPECT_EQ(exchange.PresentReclaimedBitmap(), test.notified);
+		EXPECT_FALSE(exchange.PresentReclaimedBitmap());
+		EXPECT_EQ(ShownNow(exchange), lent);
+	}
+
+	// A frame of the window's own is never reclaimed this way; a newer frame
+	// presented after the reclaim stays.
+	FrameExchange exchange;
+	std::unique_ptr<FrameBuffer> own = Drawn(40, 30, 2);
+	exchange.Present(own);
+	EXPECT_EQ(exchange.ReclaimLentBitmap(), nullptr);
+	auto bitmap =
+	    std::make_unique<FrameBuffer>(drawn->memory, drawn->pixels, 40, 30);
+	exchange.Present(bitmap);
+	ASSERT_NE(exchange.ReclaimLentBitmap(), nullptr);
+	std::unique_ptr<FrameBuffer> newer = Drawn(40, 30, 3);
+	const FrameBuffer* presented = newer.get();
+	exchange.Present(newer);
+	EXPECT_FALSE(exchange.PresentReclaimedBitmap());
+	EXPECT_EQ(ShownNow(exchange), presented);
+}
+
 TEST(FrameExchangeTest, ANoticeIsSentOnceUntilTheHostTakesIt)
 {
 	FrameExchange exchange;
