@@ -217,6 +217,7 @@ void Fail(const std::string& what)
 void RunApplication(BApplication* app, const std::function<void()>& script)
 {
 	TheHostTesting().ChooseHeadlessDisplay();
+	TheHostTesting().KeepProcessForWindowThatDoesNotAnswer();
 	TheInstrumentation().ForgetQueues();
 	WatchTheLayer();
 
