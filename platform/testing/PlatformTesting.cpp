@@ -104,9 +104,9 @@ public:
 		return static_cast<int64>(most);
 	}
 
-	void MarkPipeline(PipelineStage stage, int64 window, int64 frame) override
+	void MarkPipeline(PipelineStage stage, const WindowCore& window) override
 	{
-		PipelineMark mark{stage, window, frame,
+		PipelineMark mark{stage, window.id, FrameOfMark(stage, window),
 		                  std::chrono::steady_clock::now()};
 		std::lock_guard<std::mutex> guard(fListenerMutex);
 		if (fListener)
@@ -121,6 +121,29 @@ public:
 	}
 
 private:
+	// Read in the thread that marks the stage: the window's own for the
+	// window's stages, which counts an update once it has presented its
+	// frame, and the host's for the host's, which knows the frame that it
+	// puts.
+	static int64 FrameOfMark(PipelineStage stage, const WindowCore& window)
+	{
+		switch (stage) {
+		case PipelineStage::kKeyDelivered:
+		case PipelineStage::kKeyHandled:
+		case PipelineStage::kFramePresented:
+			return window.updateCount;
+		case PipelineStage::kUpdateStarted:
+		case PipelineStage::kDrawBitmapStarted:
+		case PipelineStage::kDrawBitmapEnded:
+			return window.updateCount + 1;
+		case PipelineStage::kPutStarted:
+		case PipelineStage::kPutEnded:
+		case PipelineStage::kFlushed:
+			return window.frames.ShownSequence();
+		}
+		return 0;
+	}
+
 	std::mutex fListenerMutex;
 	std::function<void(const PipelineMark& mark)> fListener;
 	std::mutex fQueuesMutex;
