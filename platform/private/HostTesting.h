@@ -25,9 +25,9 @@ public:
 	virtual void ChooseHeadlessDisplay() = 0;
 	// Before the host starts: the process is the seam's, which runs the
 	// layer inside it, so a window that does not come to a request to quit
-	// in time does not end it (with status 0, as the program ends); the
-	// seam's own deadlines fail a window that never comes to it.
-	virtual void KeepProcessForWindowThatDoesNotAnswer() = 0;
+	// in time does not end it (with status 0, as the program ends): the call
+	// is made in its place, and the program goes on.
+	virtual void KeepProcessForWindowThatDoesNotAnswer(void (*instead)()) = 0;
 	// Any thread: runs the call in the host's thread after the calls posted
 	// before it; dropped while no host runs.
 	virtual void Post(std::function<void()> call) = 0;

@@ -10,6 +10,7 @@
 #include <Window.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -150,6 +151,17 @@ private:
 	std::map<const MessageQueue*, size_t> fMostWaiting;
 };
 
+std::atomic<int64> sWindowsThatDidNotAnswer{0};
+
+// In place of the program's end: the test goes on, and its own deadlines
+// fail a window that never comes to the request.
+void NoteWindowThatDoesNotAnswer()
+{
+	sWindowsThatDidNotAnswer++;
+	fprintf(stderr, "A window has not come to a request to quit in time, "
+	                "which would end the program; the test goes on\n");
+}
+
 SeamInstrumentation& TheInstrumentation()
 {
 	static SeamInstrumentation sInstrumentation;
@@ -240,7 +252,8 @@ void Fail(const std::string& what)
 void RunApplication(BApplication* app, const std::function<void()>& script)
 {
 	TheHostTesting().ChooseHeadlessDisplay();
-	TheHostTesting().KeepProcessForWindowThatDoesNotAnswer();
+	TheHostTesting().KeepProcessForWindowThatDoesNotAnswer(
+	    NoteWindowThatDoesNotAnswer);
 	TheInstrumentation().ForgetQueues();
 	WatchTheLayer();
 
@@ -564,6 +577,11 @@ void SetPipelineListener(std::function<void(const PipelineMark& mark)> listener)
 {
 	TheInstrumentation().SetListener(std::move(listener));
 	WatchTheLayer();
+}
+
+int64 WindowsThatDidNotAnswer()
+{
+	return sWindowsThatDidNotAnswer;
 }
 
 int64 WindowId(BWindow* window)

@@ -159,9 +159,9 @@ public:
 			setenv("QT_QPA_PLATFORM", "offscreen", 1);
 	}
 
-	void KeepProcessForWindowThatDoesNotAnswer() override
+	void KeepProcessForWindowThatDoesNotAnswer(void (*instead)()) override
 	{
-		SetEndForWindowThatDoesNotAnswer([] {});
+		SetEndForWindowThatDoesNotAnswer(instead);
 	}
 
 	void Post(std::function<void()> call) override
