@@ -105,20 +105,20 @@ void QtWindow::TakeNotice()
 	// the frame unseen for one more trip through the event queue. The frames
 	// presented meanwhile were drawn into the same memory, and the next call
 	// puts the newest of them.
-	QSize painted = fPaintedSize;
+	QSize putSize = fPutSize;
 	if (fPresenter != nullptr) {
 		fCore->frames.Show([&](const FrameBuffer* presented) {
 			MarkPipeline(PipelineStage::kPutStarted, *fCore);
 			fPresenter->Show(presented, fBlock, fDeviceSize.width(),
 			                 fDeviceSize.height());
 			MarkPipeline(PipelineStage::kPutEnded, *fCore);
-			painted = SizeOf(presented);
+			putSize = SizeOf(presented);
 		});
 		fPresenter->Flush();
 	} else {
 		// Qt paints and flushes before it returns.
 		repaint();
-		painted = fQtPaintedSize;
+		putSize = fQtPaintedSize;
 	}
 	MarkPipeline(PipelineStage::kFlushed, *fCore);
 
@@ -126,8 +126,8 @@ void QtWindow::TakeNotice()
 	// where Qt paints them, are freed on a resize; the allocator, which
 	// keeps freed memory for later, is told to give it back, so that memory
 	// follows the window's size down again.
-	if (painted != fPaintedSize) {
-		fPaintedSize = painted;
+	if (putSize != fPutSize) {
+		fPutSize = putSize;
 		malloc_trim(0);
 	}
 }

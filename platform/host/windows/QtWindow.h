@@ -82,8 +82,8 @@ private:
 	QSize fReportedSize;
 	float fReportedTextScale;
 	int32 fRepeatCount;
-	// The size of the frame painted last.
-	QSize fPaintedSize;
+	// The size of the frame put on the display last.
+	QSize fPutSize;
 	// The same, as Qt painted it last.
 	QSize fQtPaintedSize;
 };
