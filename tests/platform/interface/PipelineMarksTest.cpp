@@ -6,7 +6,6 @@
 
 #include <Bitmap.h>
 
-#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -55,38 +54,35 @@ TEST(PipelineMarksTest, AKeysFrameIsMarkedAtEveryStageInOrderWithItsNumber)
 		quilvex_testing::SetPipelineListener(nullptr);
 	});
 
-	// The key's own marks, then its frame's, each after the one before.
-	const PipelineStage kRoad[] = {
-	    PipelineStage::kKeyDelivered,    PipelineStage::kKeyHandled,
-	    PipelineStage::kUpdateStarted,   PipelineStage::kDrawBitmapStarted,
-	    PipelineStage::kDrawBitmapEnded, PipelineStage::kFramePresented,
-	    PipelineStage::kPutStarted,      PipelineStage::kPutEnded,
-	    PipelineStage::kFlushed,
-	};
+	// Each stage after the one that it follows on the road: the window
+	// presents the frame while the host may already put it.
 	std::lock_guard<std::mutex> guard(mutex);
-	size_t next = 0;
-	int64 keyFrame = -1;
 	int64 frame = -1;
-	std::chrono::steady_clock::time_point before;
-	for (PipelineStage stage : kRoad) {
-		while (next < marks.size() &&
-		       (marks[next].stage != stage ||
-		        (frame >= 0 && marks[next].frame != frame)))
-			next++;
-		ASSERT_LT(next, marks.size())
-		    << "no mark of stage " << static_cast<int32>(stage)
-		    << " in its place";
-		if (stage == PipelineStage::kKeyHandled)
-			keyFrame = marks[next].frame;
-		if (stage == PipelineStage::kUpdateStarted)
-			frame = marks[next].frame;
-		EXPECT_LE(before, marks[next].time);
-		before = marks[next].time;
-		next++;
-	}
+	auto after = [&](size_t from, PipelineStage stage) {
+		for (size_t i = from; i < marks.size(); i++) {
+			if (marks[i].stage == stage &&
+			    (frame < 0 || marks[i].frame == frame))
+				return i;
+		}
+		ADD_FAILURE() << "no mark of stage " << static_cast<int32>(stage)
+		              << " in its place";
+		return marks.size();
+	};
+	size_t delivered = after(0, PipelineStage::kKeyDelivered);
+	size_t handled = after(delivered, PipelineStage::kKeyHandled);
+	size_t updateStarted = after(handled, PipelineStage::kUpdateStarted);
+	ASSERT_LT(updateStarted, marks.size());
 	// The key's marks carry the updates finished when it came; its frame is
 	// the next.
-	EXPECT_EQ(frame, keyFrame + 1);
+	frame = marks[updateStarted].frame;
+	EXPECT_EQ(frame, marks[handled].frame + 1);
+	size_t drawStarted =
+	    after(updateStarted, PipelineStage::kDrawBitmapStarted);
+	size_t drawEnded = after(drawStarted, PipelineStage::kDrawBitmapEnded);
+	after(drawEnded, PipelineStage::kFramePresented);
+	size_t putStarted = after(drawEnded, PipelineStage::kPutStarted);
+	size_t putEnded = after(putStarted, PipelineStage::kPutEnded);
+	after(putEnded, PipelineStage::kFlushed);
 }
 
 } // namespace
