@@ -35,7 +35,10 @@ void PipelineLog::_Add(const Mark& mark)
 		return;
 	std::lock_guard<std::mutex> guard(fMutex);
 	fMarks.push_back(mark);
-	fChanged.notify_all();
+	// Only a flush can end a wait: a waiter woken earlier would look at the
+	// marks while the road that it times goes on, and hold up its next mark.
+	if (mark.stage == Stage::kFlushed)
+		fChanged.notify_all();
 }
 
 std::optional<FrameRoad>
