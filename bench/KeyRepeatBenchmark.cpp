@@ -1,7 +1,7 @@
 // A held Up key on a large view: 1,000 presses at 200 a second, paced by
 // the clock, delivered at the host to a 3840 by 2160 view at 4 bytes per
 // pixel. Counts the draws and the most messages that waited in the window's
-// queue, times the last press until a frame that shows it is painted, and
+// queue, times the last press until a frame that carries it is flushed, and
 // compares that frame with an independent decode.
 #include <Window.h>
 #include <algorithm>
@@ -37,7 +37,7 @@ double Microseconds(Clock::duration duration)
 	return std::chrono::duration<double, std::micro>(duration).count();
 }
 
-// The time from each update's start until its frame went to the host.
+// The time from each update's start until it presented its frame.
 std::vector<double> DrawTimes(const std::vector<PipelineLog::Mark>& marks)
 {
 	std::vector<double> times;
@@ -47,7 +47,7 @@ std::vector<double> DrawTimes(const std::vector<PipelineLog::Mark>& marks)
 		if (mark.stage == PipelineLog::Stage::kUpdateStarted) {
 			started = mark.time;
 			frame = mark.frame;
-		} else if (mark.stage == PipelineLog::Stage::kFrameHandedOver &&
+		} else if (mark.stage == PipelineLog::Stage::kFramePresented &&
 		           mark.frame == frame) {
 			times.push_back(Microseconds(mark.time - started));
 		}
@@ -86,10 +86,10 @@ void Run(ViewerSession& session, const std::string& path,
 		std::this_thread::sleep_until(start + press * kPressInterval);
 		quilvex_testing::SendKey(window, "Up", 0, press > 0);
 	}
-	std::optional<FrameRoad> road = log.WaitForLastKeyShown(kFrameTimeout);
+	std::optional<FrameRoad> road = log.WaitForLastKeyFlushed(kFrameTimeout);
 	quilvex_testing::WaitUntilIdle(window);
 	if (!road) {
-		fprintf(stderr, "key repeat: the last press was never shown\n");
+		fprintf(stderr, "key repeat: the last press was never put\n");
 		exit(1);
 	}
 	Clock::duration pressing = Clock::now() - start;
@@ -97,7 +97,7 @@ void Run(ViewerSession& session, const std::string& path,
 	int64 draws = session.Updates() - updatesBefore;
 	int64 mostWaiting = quilvex_testing::TakeMostWaitingMessages(window);
 	double drawTime = Median(DrawTimes(log.Marks()));
-	double shown = Microseconds(road->presented - road->keyDelivered);
+	double flushed = Microseconds(road->flushed - road->keyDelivered);
 
 	std::vector<uint32_t> expected = session.Expected(path);
 	std::vector<uint32_t> colours = session.Colours();
@@ -116,9 +116,9 @@ void Run(ViewerSession& session, const std::string& path,
 	samples.Add("keyrepeat/most_waiting_messages",
 	            static_cast<double>(mostWaiting), "count");
 	samples.Add("keyrepeat/draw_time", drawTime, "us");
-	samples.Add("keyrepeat/last_press_to_presented", shown, "us");
+	samples.Add("keyrepeat/last_press_to_presented", flushed, "us");
 	samples.Add("keyrepeat/last_press_over_draw_time",
-	            drawTime > 0 ? shown / drawTime : 0, "ratio");
+	            drawTime > 0 ? flushed / drawTime : 0, "ratio");
 	samples.Add("keyrepeat/presses_per_second",
 	            kPresses / std::chrono::duration<double>(pressing).count(),
 	            "count");

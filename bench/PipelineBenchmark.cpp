@@ -1,11 +1,11 @@
 // A key's road through the real viewer and host, from its delivery at the
-// host to the host's paint of the frame that shows it, for three view sizes
-// and every depth, with the file in the page cache; split into the wait for
-// the window's thread, the decode, DrawBitmap's copy into the window's
-// frame, the hand-off to the host, the host's paint and its flush to the
-// native window. Beside it, in the same run, memcpy of one frame's bytes.
-// The view sizes are the display's device pixels, at whatever scale the run
-// has; each figure is named by them.
+// host to the host's flush of the frame that carries it, for three view
+// sizes and every depth, with the file in the page cache; split into the
+// wait for the window's thread, the decode, DrawBitmap's copy into the
+// window's frame, the hand-off to the host, the host's putting the frame on
+// the display ("paint") and its flush to the display. Beside it, in the same
+// run, memcpy of one frame's bytes. The view sizes are the display's device
+// pixels, at whatever scale the run has; each figure is named by them.
 #include <Window.h>
 #include <chrono>
 #include <cstdio>
@@ -45,13 +45,13 @@ struct Stage
 };
 
 const Stage kStages[] = {
-    {"key_to_presented", &FrameRoad::keyDelivered, &FrameRoad::presented},
+    {"key_to_presented", &FrameRoad::keyDelivered, &FrameRoad::flushed},
     {"dispatch", &FrameRoad::keyDelivered, &FrameRoad::updateStarted},
     {"decode", &FrameRoad::updateStarted, &FrameRoad::drawBitmapStarted},
     {"draw_bitmap", &FrameRoad::drawBitmapStarted, &FrameRoad::drawBitmapEnded},
-    {"hand_off", &FrameRoad::drawBitmapEnded, &FrameRoad::paintStarted},
-    {"paint", &FrameRoad::paintStarted, &FrameRoad::paintEnded},
-    {"flush", &FrameRoad::paintEnded, &FrameRoad::presented},
+    {"hand_off", &FrameRoad::drawBitmapEnded, &FrameRoad::putStarted},
+    {"paint", &FrameRoad::putStarted, &FrameRoad::putEnded},
+    {"flush", &FrameRoad::putEnded, &FrameRoad::flushed},
 };
 
 // Shows the whole view at the depth: every column of the view is a pixel of
@@ -101,11 +101,10 @@ void Measure(ViewerSession& session, const BenchmarkOptions& options,
 				quilvex_testing::SendKey(session.Window(),
 				                         i % 2 == 0 ? "Up" : "Down");
 				std::optional<FrameRoad> road =
-				    log.WaitForLastKeyShown(kFrameTimeout);
+				    log.WaitForLastKeyFlushed(kFrameTimeout);
 				quilvex_testing::WaitUntilIdle(session.Window());
 				if (!road) {
-					fprintf(stderr, "%s: no frame was painted\n",
-					        prefix.c_str());
+					fprintf(stderr, "%s: no frame was put\n", prefix.c_str());
 					exit(1);
 				}
 				Clock::duration copy = TimeFrameCopy(from, to);

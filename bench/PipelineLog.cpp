@@ -2,6 +2,8 @@
 // the platform makes them under one lock, so that order is their order.
 #include "PipelineLog.h"
 
+#include <map>
+
 PipelineLog::PipelineLog(BWindow* window)
     : fWindow(quilvex_testing::WindowId(window))
 {
@@ -33,11 +35,14 @@ void PipelineLog::_Add(const Mark& mark)
 		return;
 	std::lock_guard<std::mutex> guard(fMutex);
 	fMarks.push_back(mark);
-	fChanged.notify_all();
+	// Only a flush can end a wait: a waiter woken earlier would look at the
+	// marks while the road that it times goes on, and hold up its next mark.
+	if (mark.stage == Stage::kFlushed)
+		fChanged.notify_all();
 }
 
 std::optional<FrameRoad>
-PipelineLog::WaitForLastKeyShown(std::chrono::steady_clock::duration timeout)
+PipelineLog::WaitForLastKeyFlushed(std::chrono::steady_clock::duration timeout)
 {
 	std::unique_lock<std::mutex> guard(fMutex);
 	std::optional<FrameRoad> road;
@@ -72,44 +77,38 @@ std::optional<FrameRoad> PipelineLog::_LastKeyRoad() const
 	if (!delivered)
 		return std::nullopt;
 
-	// Any frame from the first update after the key on shows the key; the
-	// host may have taken a newer one before it painted that one.
+	// Any frame from the first update after the key on carries the key; the
+	// host may have taken a newer one before it put that one.
 	int64 first = -1;
-	int64 presented = -1;
-	for (size_t i = handled + 1; i < fMarks.size() && presented < 0; i++) {
+	int64 flushed = -1;
+	for (size_t i = handled + 1; i < fMarks.size() && flushed < 0; i++) {
 		const Mark& mark = fMarks[i];
 		if (first < 0 && mark.stage == Stage::kUpdateStarted)
 			first = mark.frame;
-		if (first >= 0 && mark.stage == Stage::kPresented &&
-		    mark.frame >= first) {
-			presented = mark.frame;
-		}
+		if (first >= 0 && mark.stage == Stage::kFlushed && mark.frame >= first)
+			flushed = mark.frame;
 	}
-	if (presented < 0)
+	if (flushed < 0)
 		return std::nullopt;
 
-	// Each stage of the presented frame at its first mark.
-	std::vector<bool> seen(static_cast<size_t>(Stage::kPresented) + 1);
-	std::chrono::steady_clock::time_point* times[] = {
-	    nullptr,
-	    nullptr,
-	    &road.updateStarted,
-	    &road.drawBitmapStarted,
-	    &road.drawBitmapEnded,
-	    &road.handedOver,
-	    nullptr,
-	    &road.paintStarted,
-	    &road.paintEnded,
-	    &road.presented,
+	// Each stage of the flushed frame at its first mark, up to the flush.
+	typedef std::chrono::steady_clock::time_point FrameRoad::*Time;
+	std::map<Stage, Time> times = {
+	    {Stage::kUpdateStarted, &FrameRoad::updateStarted},
+	    {Stage::kDrawBitmapStarted, &FrameRoad::drawBitmapStarted},
+	    {Stage::kDrawBitmapEnded, &FrameRoad::drawBitmapEnded},
+	    {Stage::kPutStarted, &FrameRoad::putStarted},
+	    {Stage::kPutEnded, &FrameRoad::putEnded},
+	    {Stage::kFlushed, &FrameRoad::flushed},
 	};
 	for (size_t i = handled + 1; i < fMarks.size(); i++) {
 		const Mark& mark = fMarks[i];
-		size_t stage = static_cast<size_t>(mark.stage);
-		if (mark.frame != presented || seen[stage] || times[stage] == nullptr)
+		auto time = times.find(mark.stage);
+		if (mark.frame != flushed || time == times.end())
 			continue;
-		*times[stage] = mark.time;
-		seen[stage] = true;
-		if (mark.stage == Stage::kPresented)
+		road.*(time->second) = mark.time;
+		times.erase(time);
+		if (mark.stage == Stage::kFlushed)
 			break;
 	}
 	return road;

@@ -1,5 +1,5 @@
 // The marks that the platform makes along a frame's road, collected for one
-// window while the log lives, with a wait for the frame that shows a key.
+// window while the log lives, with a wait for the frame that carries a key.
 #ifndef PIPELINE_LOG_H
 #define PIPELINE_LOG_H
 
@@ -13,17 +13,16 @@
 
 class BWindow;
 
-// A frame's marks, from the key that asked for it to the end of its paint.
+// A frame's marks, from the key that asked for it to the host's flush.
 struct FrameRoad
 {
 	std::chrono::steady_clock::time_point keyDelivered;
 	std::chrono::steady_clock::time_point updateStarted;
 	std::chrono::steady_clock::time_point drawBitmapStarted;
 	std::chrono::steady_clock::time_point drawBitmapEnded;
-	std::chrono::steady_clock::time_point handedOver;
-	std::chrono::steady_clock::time_point paintStarted;
-	std::chrono::steady_clock::time_point paintEnded;
-	std::chrono::steady_clock::time_point presented;
+	std::chrono::steady_clock::time_point putStarted;
+	std::chrono::steady_clock::time_point putEnded;
+	std::chrono::steady_clock::time_point flushed;
 };
 
 class PipelineLog
@@ -39,11 +38,12 @@ public:
 	PipelineLog& operator=(const PipelineLog&) = delete;
 
 	void Clear();
-	// Waits until the host has presented the first frame drawn after the last
-	// key was handled, and gives the road of that frame from the last key's
-	// delivery on; nothing when it does not come within the timeout.
+	// Waits until the host has flushed the first frame drawn after the last
+	// key was handled, or a newer one, and gives the road of that frame from
+	// the last key's delivery on; nothing when it does not come within the
+	// timeout.
 	std::optional<FrameRoad>
-	WaitForLastKeyShown(std::chrono::steady_clock::duration timeout);
+	WaitForLastKeyFlushed(std::chrono::steady_clock::duration timeout);
 	// The marks so far.
 	std::vector<Mark> Marks();
 

@@ -108,11 +108,9 @@ void BView::DrawBitmap(const BBitmap* bitmap)
 	    WindowState::DrawingWindow(this, "BView::DrawBitmap()");
 	if (bitmap == nullptr || !bitmap->IsValid())
 		return;
-	// The frame being drawn is the one after the window's last update.
 	const quilvex_platform::WindowCore& core = *window->core;
-	int64 sequence = core.updateCount + 1;
 	quilvex_platform::MarkPipeline(
-	    quilvex_platform::PipelineStage::kDrawBitmapStarted, core.id, sequence);
+	    quilvex_platform::PipelineStage::kDrawBitmapStarted, core);
 	int32 bytesPerRow = bitmap->BytesPerRow();
 	int32 width = bytesPerRow / 4;
 	int32 height = bitmap->BitsLength() / bytesPerRow;
@@ -133,5 +131,5 @@ void BView::DrawBitmap(const BBitmap* bitmap)
 		}
 	}
 	quilvex_platform::MarkPipeline(
-	    quilvex_platform::PipelineStage::kDrawBitmapEnded, core.id, sequence);
+	    quilvex_platform::PipelineStage::kDrawBitmapEnded, core);
 }

@@ -50,8 +50,8 @@ constexpr std::chrono::milliseconds kQuitAnswerTime{500};
 // something that may never come, such as a read from a file system that no
 // longer answers. The program ends now with status 0, as a desktop ends a
 // program that no longer answers; the viewer writes nothing that could be
-// lost. Returns only where the platform is watched from inside the process
-// that runs it, which is not the platform's to end.
+// lost. Returns only where the layer runs inside a process that is not the
+// program's to end (the testing seam's), which then carries on.
 void EndForWindowThatDoesNotAnswer();
 
 // Any thread. The native window is created hidden.

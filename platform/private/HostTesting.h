@@ -23,6 +23,11 @@ public:
 	// Before the host starts: a display without a screen, unless the
 	// environment chose one.
 	virtual void ChooseHeadlessDisplay() = 0;
+	// Before the host starts: the process is the seam's, which runs the
+	// layer inside it, so a window that does not come to a request to quit
+	// in time does not end it (with status 0, as the program ends): the call
+	// is made in its place, and the program goes on.
+	virtual void KeepProcessForWindowThatDoesNotAnswer(void (*instead)()) = 0;
 	// Any thread: runs the call in the host's thread after the calls posted
 	// before it; dropped while no host runs.
 	virtual void Post(std::function<void()> call) = 0;

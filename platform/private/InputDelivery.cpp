@@ -18,7 +18,7 @@ void DeliverKeyDown(BView* focus, const WindowCore& core,
 	if (focus == nullptr || message.FindString("bytes", &bytes) != B_OK)
 		return;
 	focus->KeyDown(bytes, static_cast<int32>(strlen(bytes)));
-	MarkPipeline(PipelineStage::kKeyHandled, core.id, core.updateCount);
+	MarkPipeline(PipelineStage::kKeyHandled, core);
 }
 
 void DeliverMouseDown(const std::vector<BView*>& views, const BMessage& message)

@@ -1,12 +1,13 @@
 // What the layer tells whoever watches it from outside the program: the
-// marks along a frame's road, and the length of the message queues. Nobody
-// watches the shipped viewer; there each of these costs one load and one branch
-// that is never taken.
+// marks along a frame's road, and the length of the message queues. Each is
+// a record of where the layer is and nothing else: the watcher reads the
+// time and whatever else it wants to know itself. Nobody watches the shipped
+// viewer; there each of these costs one load and one branch that is never
+// taken.
 #ifndef QUILVEX_PLATFORM_INSTRUMENTATION_H
 #define QUILVEX_PLATFORM_INSTRUMENTATION_H
 
 #include <atomic>
-#include <chrono>
 #include <cstddef>
 
 #include <SupportDefs.h>
@@ -14,42 +15,31 @@
 namespace quilvex_platform {
 
 class MessageQueue;
+struct WindowCore;
 
 // The stages in their order: the host delivers a key to the window and the
 // window's thread has handled it; the window's update starts, a view's
-// DrawBitmap starts and ends, and the frame is handed to the host; the host
-// takes it, starts painting it, has painted it, and has flushed it to the
-// native window.
+// DrawBitmap starts and ends, and the window has presented the frame to the
+// host; the host starts putting it on the display, has put it there, and
+// has flushed it to the display.
 enum class PipelineStage : int32 {
 	kKeyDelivered,
 	kKeyHandled,
 	kUpdateStarted,
 	kDrawBitmapStarted,
 	kDrawBitmapEnded,
-	kFrameHandedOver,
-	kFrameTaken,
-	kPaintStarted,
-	kPaintEnded,
-	kPresented,
-};
-
-struct PipelineMark
-{
-	PipelineStage stage;
-	// The window's number, as its core has it.
-	int64 window;
-	// The frame's number: the window's count of updates once it is drawn.
-	// Marks of keys carry the count of updates finished when they came.
-	int64 frame;
-	std::chrono::steady_clock::time_point time;
+	kFramePresented,
+	kPutStarted,
+	kPutEnded,
+	kFlushed,
 };
 
 class Instrumentation
 {
 public:
-	// In the thread that reached the stage.
-	virtual void MarkPipeline(PipelineStage stage, int64 window,
-	                          int64 frame) = 0;
+	// In the thread that reached the stage, which may read the window.
+	virtual void MarkPipeline(PipelineStage stage,
+	                          const WindowCore& window) = 0;
 	// Under the queue's lock, after every post: how many messages wait now.
 	virtual void MessagesWaiting(const MessageQueue& queue, size_t count) = 0;
 
@@ -61,16 +51,18 @@ protected:
 // the application runs and left in place.
 extern std::atomic<Instrumentation*> gInstrumentation;
 
-inline Instrumentation* WatchingInstrumentation()
+inline void MarkPipeline(PipelineStage stage, const WindowCore& window)
 {
-	return gInstrumentation.load(std::memory_order_acquire);
+	if (Instrumentation* instrumentation =
+	        gInstrumentation.load(std::memory_order_acquire)) [[unlikely]]
+		instrumentation->MarkPipeline(stage, window);
 }
 
-inline void MarkPipeline(PipelineStage stage, int64 window, int64 frame)
+inline void MarkMessagesWaiting(const MessageQueue& queue, size_t count)
 {
-	if (Instrumentation* instrumentation = WatchingInstrumentation())
-	    [[unlikely]]
-		instrumentation->MarkPipeline(stage, window, frame);
+	if (Instrumentation* instrumentation =
+	        gInstrumentation.load(std::memory_order_acquire)) [[unlikely]]
+		instrumentation->MessagesWaiting(queue, count);
 }
 
 } // namespace quilvex_platform

@@ -20,9 +20,7 @@ bool MessageQueue::Post(const BMessage& message, BHandler* target)
 		fMessages.push_back(
 		    QueuedMessage{std::make_unique<BMessage>(message), target});
 		fPostCount++;
-		if (Instrumentation* instrumentation = WatchingInstrumentation())
-		    [[unlikely]]
-			instrumentation->MessagesWaiting(*this, fMessages.size());
+		MarkMessagesWaiting(*this, fMessages.size());
 		hook = fPostHook;
 		fChanged.notify_all();
 	}

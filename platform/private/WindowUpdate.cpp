@@ -37,7 +37,7 @@ void WindowUpdate::Run()
 	// Cleared first, so that an Invalidate() during Draw asks for one more.
 	core.updatePending = false;
 	int64 sequence = core.updateCount + 1;
-	MarkPipeline(PipelineStage::kUpdateStarted, core.id, sequence);
+	MarkPipeline(PipelineStage::kUpdateStarted, core);
 	fUpdating = true;
 	fFramePrepared = false;
 	fViewsBegun = 0;
@@ -87,7 +87,7 @@ void WindowUpdate::Run()
 	// the frame of the size before a resize, given back once the host has
 	// the new one.
 	shown.reset();
-	MarkPipeline(PipelineStage::kFrameHandedOver, core.id, sequence);
+	MarkPipeline(PipelineStage::kFramePresented, core);
 }
 
 void WindowUpdate::PrepareFrame()

@@ -10,6 +10,7 @@
 #include <Window.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -104,9 +105,9 @@ public:
 		return static_cast<int64>(most);
 	}
 
-	void MarkPipeline(PipelineStage stage, int64 window, int64 frame) override
+	void MarkPipeline(PipelineStage stage, const WindowCore& window) override
 	{
-		PipelineMark mark{stage, window, frame,
+		PipelineMark mark{stage, window.id, FrameOfMark(stage, window),
 		                  std::chrono::steady_clock::now()};
 		std::lock_guard<std::mutex> guard(fListenerMutex);
 		if (fListener)
@@ -121,11 +122,45 @@ public:
 	}
 
 private:
+	// Read in the thread that marks the stage: the window's own for the
+	// window's stages, which counts an update once it has presented its
+	// frame, and the host's for the host's, which knows the frame that it
+	// puts.
+	static int64 FrameOfMark(PipelineStage stage, const WindowCore& window)
+	{
+		switch (stage) {
+		case PipelineStage::kKeyDelivered:
+		case PipelineStage::kKeyHandled:
+		case PipelineStage::kFramePresented:
+			return window.updateCount;
+		case PipelineStage::kUpdateStarted:
+		case PipelineStage::kDrawBitmapStarted:
+		case PipelineStage::kDrawBitmapEnded:
+			return window.updateCount + 1;
+		case PipelineStage::kPutStarted:
+		case PipelineStage::kPutEnded:
+		case PipelineStage::kFlushed:
+			return window.frames.ShownSequence();
+		}
+		return 0;
+	}
+
 	std::mutex fListenerMutex;
 	std::function<void(const PipelineMark& mark)> fListener;
 	std::mutex fQueuesMutex;
 	std::map<const MessageQueue*, size_t> fMostWaiting;
 };
+
+std::atomic<int64> sWindowsThatDidNotAnswer{0};
+
+// In place of the program's end: the test goes on, and its own deadlines
+// fail a window that never comes to the request.
+void NoteWindowThatDoesNotAnswer()
+{
+	sWindowsThatDidNotAnswer++;
+	fprintf(stderr, "A window has not come to a request to quit in time, "
+	                "which would end the program; the test goes on\n");
+}
 
 SeamInstrumentation& TheInstrumentation()
 {
@@ -217,6 +252,8 @@ void Fail(const std::string& what)
 void RunApplication(BApplication* app, const std::function<void()>& script)
 {
 	TheHostTesting().ChooseHeadlessDisplay();
+	TheHostTesting().KeepProcessForWindowThatDoesNotAnswer(
+	    NoteWindowThatDoesNotAnswer);
 	TheInstrumentation().ForgetQueues();
 	WatchTheLayer();
 
@@ -540,6 +577,11 @@ void SetPipelineListener(std::function<void(const PipelineMark& mark)> listener)
 {
 	TheInstrumentation().SetListener(std::move(listener));
 	WatchTheLayer();
+}
+
+int64 WindowsThatDidNotAnswer()
+{
+	return sWindowsThatDidNotAnswer;
 }
 
 int64 WindowId(BWindow* window)

@@ -122,6 +122,11 @@ int64 UpdateCount(BWindow* window);
 // at each post, since the last call (or since the application began to run).
 int64 TakeMostWaitingMessages(BWindow* window);
 
+// How many times so far the program's only window has not come to a request
+// to quit in time, which ends the program; the seam's process goes on. Any
+// thread.
+int64 WindowsThatDidNotAnswer();
+
 // The listener runs in the thread that marks the stage, under a lock that
 // every mark takes, so it must be short; pass an empty function to remove
 // it.

@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -23,7 +24,6 @@
 #include "AlertRequest.h"
 #include "FramePresenter.h"
 #include "Host.h"
-#include "Instrumentation.h"
 #include "MemoryExhaustion.h"
 #include "ProgramEnd.h"
 #include "QtApplicationStart.h"
@@ -254,12 +254,26 @@ int DisplayConnection()
 
 } // namespace
 
+namespace {
+
+void EndProgramForWindowThatDoesNotAnswer()
+{
+	EndProgramNow(0);
+}
+
+std::atomic<void (*)()> sEndForWindowThatDoesNotAnswer{
+    EndProgramForWindowThatDoesNotAnswer};
+
+} // namespace
+
 void EndForWindowThatDoesNotAnswer()
 {
-	// Whoever watches the layer runs it inside a process of its own.
-	if (WatchingInstrumentation() != nullptr)
-		return;
-	EndProgramNow(0);
+	sEndForWindowThatDoesNotAnswer.load()();
+}
+
+void SetEndForWindowThatDoesNotAnswer(void (*end)())
+{
+	sEndForWindowThatDoesNotAnswer.store(end);
 }
 
 void PrepareProcess()

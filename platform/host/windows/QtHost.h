@@ -84,6 +84,11 @@ private:
 	QPointer<QWindow> fKeyboardWindow;
 };
 
+// What EndForWindowThatDoesNotAnswer() does, EndProgramNow(0) unless this
+// is called: before the host starts, by whoever runs the layer inside a
+// process that is not the program's to end. Any thread.
+void SetEndForWindowThatDoesNotAnswer(void (*end)());
+
 } // namespace quilvex_platform
 
 #endif // QUILVEX_PLATFORM_QT_HOST_H

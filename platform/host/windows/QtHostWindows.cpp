@@ -53,7 +53,7 @@ void HostFrameFinished(int64 id)
 {
 	QtHost::Post([id] {
 		if (QtWindow* window = QtHost::Instance()->Window(id))
-			window->TakeFrame();
+			window->TakeNotice();
 	});
 }
 

@@ -1,6 +1,7 @@
-// The native window. It shows the shown frame as it stands, each frame pixel
-// a block of device pixels as wide as the whole part of the display's scale,
-// and never asks the window to draw: exposing it only shows the frame again.
+// The native window. It puts the presented frame on the display as it
+// stands, each frame pixel a block of device pixels as wide as the whole part
+// of the display's scale, and never asks the window to draw: exposing it
+// only puts the frame there again.
 // The window is told its size in those blocks, and the scale for its text,
 // which is drawn at the display's resolution. Where the display reads frames
 // from their memory the frame goes there (on Wayland over Qt's painting,
@@ -100,39 +101,36 @@ QtWindow::QtWindow(std::shared_ptr<WindowCore> core, BRect frame)
 
 QtWindow::~QtWindow() = default;
 
-void QtWindow::TakeFrame()
+void QtWindow::TakeNotice()
 {
 	fCore->frames.TakeNotice();
-	// Shown at once rather than at a later update request, which would
-	// leave the frame unseen for one more trip through the event queue. The
-	// frames finished meanwhile were drawn into the same memory, and the
-	// next call shows the newest of them.
-	QSize painted = fPaintedSize;
+	// Put at once rather than at a later update request, which would leave
+	// the frame unseen for one more trip through the event queue. The frames
+	// presented meanwhile were drawn into the same memory, and the next call
+	// puts the newest of them.
+	QSize putSize = fPutSize;
 	if (fPresenter != nullptr) {
-		fCore->frames.Show([&](const FrameBuffer* shown) {
-			MarkPipeline(PipelineStage::kFrameTaken, fCore->id,
-			             _ShownSequence());
-			MarkPipeline(PipelineStage::kPaintStarted, fCore->id,
-			             _ShownSequence());
-			fPresenter->Show(shown, fBlock, fDeviceSize.width(),
+		fCore->frames.Show([&](const FrameBuffer* presented) {
+			MarkPipeline(PipelineStage::kPutStarted, *fCore);
+			fPresenter->Show(presented, fBlock, fDeviceSize.width(),
 			                 fDeviceSize.height());
-			MarkPipeline(PipelineStage::kPaintEnded, fCore->id,
-			             _ShownSequence());
-			painted = SizeOf(shown);
+			MarkPipeline(PipelineStage::kPutEnded, *fCore);
+			putSize = SizeOf(presented);
 		});
 		fPresenter->Flush();
-		MarkPipeline(PipelineStage::kPresented, fCore->id, _ShownSequence());
 	} else {
+		// Qt paints and flushes before it returns.
 		repaint();
-		painted = fQtPaintedSize;
+		putSize = fQtPaintedSize;
 	}
+	MarkPipeline(PipelineStage::kFlushed, *fCore);
 
 	// Blocks as large as the window, such as Qt's images of its contents
 	// where Qt paints them, are freed on a resize; the allocator, which
 	// keeps freed memory for later, is told to give it back, so that memory
 	// follows the window's size down again.
-	if (painted != fPaintedSize) {
-		fPaintedSize = painted;
+	if (putSize != fPutSize) {
+		fPutSize = putSize;
 		malloc_trim(0);
 	}
 }
@@ -143,15 +141,9 @@ bool QtWindow::event(QEvent* event)
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
 	newScale = newScale || event->type() == QEvent::DevicePixelRatioChange;
 #endif
-	if (newScale) {
-		bool handled = QWidget::event(event);
-		_FollowDisplay();
-		return handled;
-	}
-	if (event->type() != QEvent::UpdateRequest)
-		return QWidget::event(event);
 	bool handled = QWidget::event(event);
-	MarkPipeline(PipelineStage::kPresented, fCore->id, _ShownSequence());
+	if (newScale)
+		_FollowDisplay();
 	return handled;
 }
 
@@ -163,8 +155,8 @@ QPaintEngine* QtWindow::paintEngine() const
 void QtWindow::paintEvent(QPaintEvent*)
 {
 	if (fPresenter != nullptr) {
-		fCore->frames.Show([&](const FrameBuffer* shown) {
-			fPresenter->Show(shown, fBlock, fDeviceSize.width(),
+		fCore->frames.Show([&](const FrameBuffer* presented) {
+			fPresenter->Show(presented, fBlock, fDeviceSize.width(),
 			                 fDeviceSize.height());
 		});
 		fPresenter->Flush();
@@ -179,45 +171,47 @@ void QtWindow::paintEvent(QPaintEvent*)
 	// Painted under the exchange's lock: Qt copies the frame's blocks into
 	// its own image of the window, and the window may draw into the frame
 	// again after.
-	fCore->frames.Show([&](const FrameBuffer* shown) {
-		MarkPipeline(PipelineStage::kPaintStarted, fCore->id, _ShownSequence());
+	fCore->frames.Show([&](const FrameBuffer* presented) {
+		MarkPipeline(PipelineStage::kPutStarted, *fCore);
 		if (fBlock > 1) {
-			painter.drawImage(QPoint(), _DevicePicture(shown));
+			painter.drawImage(QPoint(), _DevicePicture(presented));
 		} else {
 			// Single pixels need no picture of their own: the frame is
 			// painted from its memory.
-			QRect shownRect;
-			if (shown != nullptr && shown->pixels != nullptr) {
-				shownRect = QRect(QPoint(), SizeOf(shown));
-				painter.drawImage(QPoint(), FrameImage(*shown));
+			QRect framed;
+			if (presented != nullptr && presented->pixels != nullptr) {
+				framed = QRect(QPoint(), SizeOf(presented));
+				painter.drawImage(QPoint(), FrameImage(*presented));
 			}
 			// While the window has not drawn its new size yet, the rest is
 			// plain.
 			QRegion rest =
-			    QRegion(QRect(QPoint(), fDeviceSize)) - QRegion(shownRect);
+			    QRegion(QRect(QPoint(), fDeviceSize)) - QRegion(framed);
 			for (const QRect& part : rest)
 				painter.fillRect(part, kUnpaintedColor);
 		}
-		fQtPaintedSize = SizeOf(shown);
+		fQtPaintedSize = SizeOf(presented);
 	});
 	painter.end();
-	MarkPipeline(PipelineStage::kPaintEnded, fCore->id, _ShownSequence());
+	MarkPipeline(PipelineStage::kPutEnded, *fCore);
 }
 
 QImage QtWindow::Picture() const
 {
 	QImage picture;
-	fCore->frames.Peek(
-	    [&](const FrameBuffer* shown) { picture = _DevicePicture(shown); });
+	fCore->frames.Peek([&](const FrameBuffer* presented) {
+		picture = _DevicePicture(presented);
+	});
 	return picture;
 }
 
-QImage QtWindow::_DevicePicture(const FrameBuffer* shown) const
+QImage QtWindow::_DevicePicture(const FrameBuffer* presented) const
 {
 	QImage picture(fDeviceSize, QImage::Format_RGB32);
 	picture.fill(kUnpaintedColor);
-	if (shown != nullptr && shown->pixels != nullptr && !picture.isNull()) {
-		WriteDeviceBlocks(*shown, fBlock,
+	if (presented != nullptr && presented->pixels != nullptr &&
+	    !picture.isNull()) {
+		WriteDeviceBlocks(*presented, fBlock,
 		                  reinterpret_cast<uint32*>(picture.bits()),
 		                  picture.width(), picture.height(),
 		                  static_cast<int32>(picture.bytesPerLine() / 4));
@@ -291,11 +285,6 @@ bool QtWindow::_PresenterAlone() const
 	return fPresenter != nullptr && !fPresenter->ShowsOverQtPainting();
 }
 
-int64 QtWindow::_ShownSequence() const
-{
-	return fCore->frames.ShownSequence();
-}
-
 void QtWindow::resizeEvent(QResizeEvent*)
 {
 	_FollowDisplay();
@@ -346,7 +335,7 @@ void QtWindow::keyPressEvent(QKeyEvent* event)
 	if (!TranslateKey(*event, &stroke))
 		return;
 
-	MarkPipeline(PipelineStage::kKeyDelivered, fCore->id, fCore->updateCount);
+	MarkPipeline(PipelineStage::kKeyDelivered, *fCore);
 	fRepeatCount = event->isAutoRepeat() ? fRepeatCount + 1 : 0;
 	BMessage message(B_KEY_DOWN);
 	message.AddString("bytes", stroke.bytes.c_str());

@@ -1,5 +1,6 @@
-// A BWindow's native window: shows the window's newest finished frame and
-// turns native input into the platform's messages for the window's looper.
+// A BWindow's native window: puts the window's newest presented frame on the
+// display and turns native input into the platform's messages for the
+// window's looper.
 #ifndef QUILVEX_PLATFORM_QT_WINDOW_H
 #define QUILVEX_PLATFORM_QT_WINDOW_H
 
@@ -23,8 +24,9 @@ public:
 	~QtWindow() override;
 
 	WindowCore& Core() const { return *fCore; }
-	// Shows the newest frame that the window's thread has finished.
-	void TakeFrame();
+	// The window has presented a frame: the notice is taken, and the newest
+	// frame that the window has presented is put on the display.
+	void TakeNotice();
 	// Another client destroyed the native window: the window is asked to
 	// quit, as by its close box, since nothing of it can be seen or reached.
 	void NativeWindowDestroyed();
@@ -33,8 +35,8 @@ public:
 	QImage Picture() const;
 
 protected:
-	// Marks when an update request has painted the frame and flushed it,
-	// and follows the window to a screen of another scale.
+	// Follows the window to a screen of another scale, which Qt tells only
+	// by an event of its own.
 	bool event(QEvent* event) override;
 	void paintEvent(QPaintEvent* event) override;
 	// None where the display reads the frame itself: Qt paints nothing.
@@ -57,7 +59,8 @@ private:
 	// key: where the program's only window has not taken it in time, the
 	// program ends.
 	void _AwaitAnswerToQuit();
-	// Whether the presenter shows the frame with no painting of Qt's.
+	// Whether the presenter puts the frame on the display with no painting
+	// of Qt's.
 	bool _PresenterAlone() const;
 	// Takes the display's scale and the window's size in device pixels
 	// anew, and tells the window when its size in view pixels or the scale
@@ -70,9 +73,7 @@ private:
 	// whose resize follows.
 	bool _TakeWholeDeviceSize(double displayScale);
 	// The frame's blocks and the white rest over the window's device pixels.
-	QImage _DevicePicture(const FrameBuffer* shown) const;
-	// The number of the frame shown, 0 before the first.
-	int64 _ShownSequence() const;
+	QImage _DevicePicture(const FrameBuffer* presented) const;
 
 	std::shared_ptr<WindowCore> fCore;
 	// Null when Qt paints the frame.
@@ -91,8 +92,8 @@ private:
 	QSize fReportedSize;
 	float fReportedTextScale;
 	int32 fRepeatCount;
-	// The size of the frame painted last.
-	QSize fPaintedSize;
+	// The size of the frame put on the display last.
+	QSize fPutSize;
 	// The same, as Qt painted it last.
 	QSize fQtPaintedSize;
 };

@@ -159,6 +159,11 @@ public:
 			setenv("QT_QPA_PLATFORM", "offscreen", 1);
 	}
 
+	void KeepProcessForWindowThatDoesNotAnswer(void (*instead)()) override
+	{
+		SetEndForWindowThatDoesNotAnswer(instead);
+	}
+
 	void Post(std::function<void()> call) override
 	{
 		QtHost::Post(std::move(call));

@@ -1,10 +1,16 @@
 // Quitting: the window's destructor runs before its view's, Run() returns
-// only after the window's thread has ended, and a window that refuses stays.
+// only after the window's thread has ended, a window that refuses stays, and
+// a window that comes late to the request ends neither the tests' process
+// nor the test.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "TestApplication.h"
@@ -178,6 +184,59 @@ TEST(QuitTest, ApplicationQuitQuitsAWindowThatWasNeverShown)
 	ASSERT_FALSE(log.empty());
 	EXPECT_EQ(log.back(), "view destructor");
 	EXPECT_EQ(app.CountWindows(), 0);
+}
+
+// The program ends when its only window has not come to a request to quit in
+// time; the seam runs the layer inside the tests' own process, which goes
+// on, and the window quits once it comes to the request. Run in a process of
+// its own: were the program's end taken, that process would end with status
+// 0, as a test that passes does.
+TEST(QuitDeathTest, AWindowThatComesLateToTheCloseBoxEndsNeitherProcessNorTest)
+{
+	const std::chrono::seconds kDeadline(30);
+	const int kCarriedOn = 7;
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(
+	    {
+		    std::promise<void> held;
+		    std::promise<void> release;
+		    std::shared_future<void> released = release.get_future().share();
+		    RecordingView* view = nullptr;
+		    TestApplication app([&] { ShowTestWindow(&view); });
+		    int64 before = quilvex_testing::WindowsThatDidNotAnswer();
+		    quilvex_testing::RunApplication(&app, [&] {
+			    BWindow* window = quilvex_testing::WaitForWindow(kTestTitle);
+			    quilvex_testing::WaitUntilIdle(window);
+			    window->Lock();
+			    view->onDraw = [&](RecordingView*) {
+				    held.set_value();
+				    released.wait_for(kDeadline);
+			    };
+			    view->Invalidate();
+			    window->Unlock();
+			    if (held.get_future().wait_for(kDeadline) !=
+			        std::future_status::ready)
+				    quilvex_testing::Fail("the window never drew");
+			    quilvex_testing::CloseWindow(window);
+			    std::chrono::steady_clock::time_point deadline =
+			        std::chrono::steady_clock::now() + kDeadline;
+			    while (quilvex_testing::WindowsThatDidNotAnswer() == before &&
+			           std::chrono::steady_clock::now() < deadline)
+				    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+			    release.set_value();
+			    if (quilvex_testing::WindowsThatDidNotAnswer() == before)
+				    quilvex_testing::Fail("the late window went unnoticed");
+			    deadline = std::chrono::steady_clock::now() + kDeadline;
+			    while (be_app->CountWindows() != 0 &&
+			           std::chrono::steady_clock::now() < deadline)
+				    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+			    be_app_messenger.SendMessage(B_QUIT_REQUESTED);
+		    });
+		    fprintf(stderr, "windows left: %d\n", app.CountWindows());
+		    _exit(kCarriedOn);
+	    },
+	    ::testing::ExitedWithCode(kCarriedOn),
+	    "has not come to a request to quit in time(.|\n)*windows left: 0");
 }
 
 } // namespace
