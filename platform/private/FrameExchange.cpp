@@ -8,7 +8,7 @@ namespace quilvex_platform {
 
 FrameExchange::FrameExchange()
     : fReclaimed(false), fBitmapReclaimed(false), fPutRefused(false),
-      fUnshown(false), fNoticePending(false), fShownSequence(0)
+      fUnput(false), fNoticePending(false), fPutSequence(0)
 {
 }
 
@@ -97,7 +97,7 @@ bool FrameExchange::Present(std::unique_ptr<FrameBuffer>& frame)
 	fReclaimed = false;
 	fBitmapReclaimed = false;
 	fPutRefused = false;
-	fUnshown = true;
+	fUnput = true;
 	bool notify = !fNoticePending;
 	fNoticePending = true;
 	return notify;
@@ -112,7 +112,7 @@ void FrameExchange::TakeNotice()
 bool FrameExchange::IsPresented() const
 {
 	std::lock_guard<std::mutex> guard(fMutex);
-	return !fUnshown && !fNoticePending;
+	return !fUnput && !fNoticePending;
 }
 
 } // namespace quilvex_platform

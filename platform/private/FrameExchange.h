@@ -59,39 +59,39 @@ public:
 
 	// The host's thread, told of a frame: the notice is taken.
 	void TakeNotice();
-	// The host's thread: calls show with the presented frame, null before the
+	// The host's thread: calls put with the presented frame, null before the
 	// first, under the lock; not while the window draws the next frame
-	// into it, when the display keeps what it shows until that one comes.
-	template <typename Shower> void Show(Shower&& show)
+	// into it, when the display keeps what it was put until that one comes.
+	template <typename Putter> void Put(Putter&& put)
 	{
 		std::lock_guard<std::mutex> guard(fMutex);
 		if (fReclaimed) {
 			fPutRefused = true;
 			return;
 		}
-		fUnshown = false;
-		fShownSequence = fPresented != nullptr ? fPresented->sequence : 0;
-		show(static_cast<const FrameBuffer*>(fPresented.get()));
+		fUnput = false;
+		fPutSequence = fPresented != nullptr ? fPresented->sequence : 0;
+		put(static_cast<const FrameBuffer*>(fPresented.get()));
 	}
 	// The host's thread: calls look with the presented frame, null before the
 	// first and while the window draws into it, under the lock; the frame
-	// is not counted as shown.
+	// is not counted as put.
 	template <typename Looker> void Peek(Looker&& look) const
 	{
 		std::lock_guard<std::mutex> guard(fMutex);
 		look(fReclaimed ? nullptr
 		                : static_cast<const FrameBuffer*>(fPresented.get()));
 	}
-	// The host's thread: the number of the frame shown last, 0 before the
+	// The host's thread: the number of the frame put last, 0 before the
 	// first.
-	int64 ShownSequence() const { return fShownSequence; }
-	// The newest frame is shown and no notice is outstanding.
+	int64 PutSequence() const { return fPutSequence; }
+	// The newest frame is put and no notice is outstanding.
 	bool IsPresented() const;
 
 private:
 	mutable std::mutex fMutex;
 	std::unique_ptr<FrameBuffer> fPresented;
-	// Frames shown before, oldest first, which the display may still keep.
+	// Frames put before, oldest first, which the display may still keep.
 	std::vector<std::unique_ptr<FrameBuffer>> fSpares;
 	// The window draws into the frame that it presented last, or may write
 	// the bitmap that it lent.
@@ -100,9 +100,9 @@ private:
 	bool fBitmapReclaimed;
 	// The host found nothing to put since the window reclaimed the frame.
 	bool fPutRefused;
-	bool fUnshown;
+	bool fUnput;
 	bool fNoticePending;
-	int64 fShownSequence;
+	int64 fPutSequence;
 };
 
 } // namespace quilvex_platform

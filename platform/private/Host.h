@@ -60,7 +60,7 @@ void HostShowWindow(int64 id);
 void HostHideWindow(int64 id);
 void HostDestroyWindow(int64 id);
 // The window's newest frame waits in its exchange.
-void HostFrameFinished(int64 id);
+void HostFramePresented(int64 id);
 
 // Writes the screen dump, for the window that took Print Screen.
 void HostWriteScreenDump(int64 id);
@@ -75,12 +75,6 @@ void HostDestroyFilePanel(std::shared_ptr<FilePanelCore> panel);
 // bitmap that a window may show as its frame, made so that the display can
 // read it where it is; null when it cannot be had.
 std::unique_ptr<FrameMemory> HostMakeFrameMemory(size_t length);
-// Any thread: whether the display may keep what it read of a frame for as
-// long as it likes (a Wayland compositor until it releases the buffer),
-// rather than letting go of it once it has read it. Decided before any
-// window is made.
-bool HostDisplayKeepsFrames();
-
 // The window's thread: draws the text, scale times its size at 1x, with its
 // baseline's left end at (x, y), clipped to the rectangle of pixels
 // (inclusive edges), and returns the text's advance in the frame's pixels.

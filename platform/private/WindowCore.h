@@ -30,9 +30,11 @@ struct WindowCore
 	FrameExchange frames;
 	std::atomic<bool> updatePending{false};
 	std::atomic<int64> updateCount{0};
-	// Set by the host once it shows the window: a bitmap may be shown as the
-	// frame as it is, with the fourth bytes that the program gave it.
-	std::atomic<bool> displayIgnoresFourthByte{false};
+	// Set by the host as it makes the native window: a bitmap drawn over the
+	// whole window may be presented as the frame, as it is, with the fourth
+	// bytes that the program gave it, since the display ignores them and
+	// lets go of what it read at once.
+	std::atomic<bool> lendsBitmaps{false};
 };
 
 } // namespace quilvex_platform

@@ -121,7 +121,7 @@ void WindowState::PresentReclaimedBitmap()
 	if (lender != nullptr)
 		lender->Lend();
 	if (core->frames.PresentReclaimedBitmap())
-		HostFrameFinished(core->id);
+		HostFramePresented(core->id);
 }
 
 void WindowState::Resize(const BMessage& message)

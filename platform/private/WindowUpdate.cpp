@@ -82,7 +82,7 @@ void WindowUpdate::Run()
 	fWindow.lentBitmapReclaimed = false;
 	core.updateCount = sequence;
 	if (core.frames.Present(shown))
-		HostFrameFinished(core.id);
+		HostFramePresented(core.id);
 	// What comes back is the frame or the bitmap that this one replaces, or
 	// the frame of the size before a resize, given back once the host has
 	// the new one.
@@ -115,12 +115,12 @@ bool WindowUpdate::LendBitmap(const BitmapMemory& bitmap, int32 width,
 	                   shown.top == 0 && shown.right == whole.right &&
 	                   shown.bottom == whole.bottom;
 	// Elsewhere the copy sets every pixel's fourth byte, as the display
-	// needs. A display that keeps what it read as long as it likes, as a
-	// Wayland compositor may, would keep the bitmap from the program's next
-	// write: the bitmap is copied into a frame that it has let go of.
-	// A bitmap that another window lends is copied.
-	if (!fUpdating || !coversFrame || !fWindow.core->displayIgnoresFourthByte ||
-	    HostDisplayKeepsFrames() || !bitmap.Lender()->MayLend())
+	// needs, into a frame that the display has let go of: a display that
+	// keeps what it read as long as it likes, as a Wayland compositor may,
+	// would keep the bitmap from the program's next write. A bitmap that
+	// another window lends is copied.
+	if (!fUpdating || !coversFrame || !fWindow.core->lendsBitmaps ||
+	    !bitmap.Lender()->MayLend())
 		return false;
 	// Whatever was drawn before is covered, a bitmap lent before as well.
 	fLoan.memory = bitmap.Memory();

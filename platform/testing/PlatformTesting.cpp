@@ -140,7 +140,7 @@ private:
 		case PipelineStage::kPutStarted:
 		case PipelineStage::kPutEnded:
 		case PipelineStage::kFlushed:
-			return window.frames.ShownSequence();
+			return window.frames.PutSequence();
 		}
 		return 0;
 	}
@@ -301,7 +301,7 @@ BWindow* WaitForWindow(const char* title)
 				            quilvex_platform::FindWindowCore(window);
 				        if (core != nullptr && core->title == wanted &&
 				            TheHostTesting().IsShowing(core->id) &&
-				            core->frames.ShownSequence() != 0) {
+				            core->frames.PutSequence() != 0) {
 					        return window;
 				        }
 			        }
@@ -348,7 +348,7 @@ Frame PresentedFrame(BWindow* window)
 	return OnHost<Frame>(
 	    [core] {
 		    Frame frame;
-		    core->frames.Show(
+		    core->frames.Put(
 		        [&frame](const quilvex_platform::FrameBuffer* shown) {
 			        if (shown == nullptr || shown->pixels == nullptr)
 				        return;

@@ -62,7 +62,7 @@ void HostShowAlert(std::shared_ptr<AlertRequest> request)
 			                 QtHost::Instance()->ReturnKeyboard();
 		                 });
 		QtHost::Instance()->AddAlert(QtHost::ShownAlert{box, request});
-		QtHost::Instance()->AttachToOwner(box);
+		QtHost::Instance()->KeepAboveOwner(box);
 		box->show();
 		// Without a window manager nobody else hands it the keyboard; with
 		// one, this asks for it, as a dialog of the program's own may.

@@ -133,7 +133,7 @@ void QtOpenDialog::Present()
 	BeginAskingWithDeadline();
 	_Watch(true);
 	fFilter->BeginJudging();
-	QtHost::Instance()->AttachToOwner(this);
+	QtHost::Instance()->KeepAboveOwner(this);
 	// Modal to the application, without a nested event loop.
 	show();
 	raise();

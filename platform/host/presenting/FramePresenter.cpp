@@ -5,8 +5,6 @@
 
 #include <QWidget>
 
-#include <atomic>
-
 #include "FrameBuffer.h"
 #include "Host.h"
 #include "HostFrameMemory.h"
@@ -16,17 +14,10 @@
 
 namespace quilvex_platform {
 
-namespace {
-
-std::atomic<bool> sCompositorKeepsFrames{false};
-
-} // namespace
-
 void ChooseFramePresentation()
 {
 	bool onX = XShmPresenter::Connect();
 	bool onWayland = !onX && WaylandShmPresenter::Connect();
-	sCompositorKeepsFrames = onWayland;
 	ShareFrameMemory(onX || onWayland);
 }
 
@@ -35,12 +26,6 @@ void EndFramePresentation()
 	XShmPresenter::Disconnect();
 	WaylandShmPresenter::Disconnect();
 	ShareFrameMemory(false);
-	sCompositorKeepsFrames = false;
-}
-
-bool HostDisplayKeepsFrames()
-{
-	return sCompositorKeepsFrames;
 }
 
 std::unique_ptr<FramePresenter> MakeFramePresenter(QWidget& window)

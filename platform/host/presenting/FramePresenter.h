@@ -27,23 +27,25 @@ public:
 	// Set by the window; the presenter calls it on the host's thread when
 	// DisplayScale() changes.
 	std::function<void()> displayScaleChanged;
-	// The host's thread, under the frame exchange's lock. Shows each pixel of
-	// the frame as a block × block square of device pixels at the window's
-	// top left, and the rest of the window's deviceWidth × deviceHeight
-	// device pixels white; a null frame leaves the whole window white. What
+	// The host's thread, under the frame exchange's lock. Puts each pixel of
+	// the frame on the display as a block × block square of device pixels at
+	// the window's top left, and the rest of the window's deviceWidth ×
+	// deviceHeight device pixels white; a null frame leaves the whole window
+	// white. What
 	// the display is asked may wait in the host until Flush(). A display
 	// that reads the frame later has the frame's memory await its reads.
-	virtual void Show(const FrameBuffer* frame, int32 block, int32 deviceWidth,
-	                  int32 deviceHeight) = 0;
-	// Sends what Show() asked to the display.
+	virtual void Put(const FrameBuffer* frame, int32 block, int32 deviceWidth,
+	                 int32 deviceHeight) = 0;
+	// Sends what Put() asked to the display.
 	virtual void Flush() = 0;
-	// Whether Qt still paints the window beneath what Show() shows: Qt's
+	// Whether Qt still paints the window beneath what Put() puts: Qt's
 	// painting is then what a picture of the window holds.
-	virtual bool ShowsOverQtPainting() const { return false; }
-	// Whether the display shows the frame's words whatever their fourth
-	// byte, so that a bitmap, whose fourth bytes are the program's, can be
-	// shown as the frame without being copied opaque.
-	virtual bool IgnoresFourthByte() const { return false; }
+	virtual bool PutsOverQtPainting() const { return false; }
+	// Whether a bitmap's memory may be put as the frame in place of a copy:
+	// the display shows each word whatever its fourth byte (a bitmap's
+	// fourth bytes are the program's) and lets go of the memory once it has
+	// read it (a Wayland compositor keeps a buffer until it releases it).
+	virtual bool TakesBitmapsAsFrames() const { return false; }
 };
 
 // The host's thread, once the display is open and before any window is

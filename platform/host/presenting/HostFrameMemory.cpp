@@ -79,30 +79,30 @@ SharedFrameMemory::SharedFrameMemory(int file, void* bytes, size_t length)
 SharedFrameMemory::~SharedFrameMemory()
 {
 	// The display lets go of the memory first.
-	fAttachment.reset();
+	fMapping.reset();
 	munmap(fBytes, fLength);
 	close(fFile);
 }
 
 void SharedFrameMemory::AwaitReaders()
 {
-	if (fAttachment != nullptr)
-		fAttachment->AwaitReaders();
+	if (fMapping != nullptr)
+		fMapping->AwaitReaders();
 }
 
 bool SharedFrameMemory::IsKeptByDisplay()
 {
-	return fAttachment != nullptr && fAttachment->IsKept();
+	return fMapping != nullptr && fMapping->IsKept();
 }
 
 bool SharedFrameMemory::AwaitReadersFor(std::chrono::milliseconds patience)
 {
-	return fAttachment == nullptr || fAttachment->AwaitReadersFor(patience);
+	return fMapping == nullptr || fMapping->AwaitReadersFor(patience);
 }
 
-void SharedFrameMemory::Attach(std::unique_ptr<DisplayAttachment> attachment)
+void SharedFrameMemory::SetMapping(std::unique_ptr<DisplayMapping> mapping)
 {
-	fAttachment = std::move(attachment);
+	fMapping = std::move(mapping);
 }
 
 void ShareFrameMemory(bool shared)

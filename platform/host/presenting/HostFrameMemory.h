@@ -12,12 +12,13 @@
 
 namespace quilvex_platform {
 
-// What a display keeps of a frame's memory that it reads where it is; it
-// lets go of the memory when this goes.
-class DisplayAttachment
+// The display's mapping of a frame's shared memory, which it reads where it
+// is (an X segment, the Wayland buffers over it); the display lets go of the
+// memory when this goes.
+class DisplayMapping
 {
 public:
-	virtual ~DisplayAttachment() = default;
+	virtual ~DisplayMapping() = default;
 
 	// Returns once the display has done every read of the memory that it
 	// was asked for. Any thread.
@@ -49,8 +50,8 @@ public:
 	// The file that the display maps.
 	int File() const { return fFile; }
 	// The host's thread, while the window does not draw into the memory.
-	DisplayAttachment* Attachment() const { return fAttachment.get(); }
-	void Attach(std::unique_ptr<DisplayAttachment> attachment);
+	DisplayMapping* Mapping() const { return fMapping.get(); }
+	void SetMapping(std::unique_ptr<DisplayMapping> mapping);
 
 private:
 	SharedFrameMemory(int file, void* bytes, size_t length);
@@ -58,7 +59,7 @@ private:
 	const int fFile;
 	void* const fBytes;
 	const size_t fLength;
-	std::unique_ptr<DisplayAttachment> fAttachment;
+	std::unique_ptr<DisplayMapping> fMapping;
 };
 
 // Frames made from now on live in memory that another process can map, so

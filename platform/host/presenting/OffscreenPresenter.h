@@ -14,10 +14,10 @@ public:
 	// Whether the host runs on a platform that shows nothing.
 	static bool Applies();
 
-	void Show(const FrameBuffer*, int32, int32, int32) override {}
+	void Put(const FrameBuffer*, int32, int32, int32) override {}
 	void Flush() override {}
 	// What is taken is read for its colours alone.
-	bool IgnoresFourthByte() const override { return true; }
+	bool TakesBitmapsAsFrames() const override { return true; }
 };
 
 } // namespace quilvex_platform

@@ -74,7 +74,7 @@ private:
 	Life fLife;
 };
 
-class WaylandBuffers : public DisplayAttachment
+class WaylandBuffers : public DisplayMapping
 {
 public:
 	// How long AwaitReaders() waits at most.

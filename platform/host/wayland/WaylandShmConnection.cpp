@@ -193,13 +193,13 @@ WaylandBuffers* WaylandShmConnection::BuffersOf(const FrameBuffer& frame)
 	auto* memory = dynamic_cast<SharedFrameMemory*>(frame.memory.get());
 	if (memory == nullptr)
 		return nullptr;
-	if (auto* buffers = dynamic_cast<WaylandBuffers*>(memory->Attachment()))
+	if (auto* buffers = dynamic_cast<WaylandBuffers*>(memory->Mapping()))
 		return buffers;
 	std::unique_ptr<WaylandBuffers> buffers = WaylandBuffers::OverFrame(
 	    fDisplay, fShm, &WaylandShmConnection::IsOpen, *memory,
 	    static_cast<int32>(frame.Offset()), frame.width);
 	WaylandBuffers* made = buffers.get();
-	memory->Attach(std::move(buffers));
+	memory->SetMapping(std::move(buffers));
 	return made;
 }
 

@@ -73,8 +73,8 @@ double WaylandShmPresenter::DisplayScale() const
 	return fScale != nullptr ? fScale->Scale() : 0;
 }
 
-void WaylandShmPresenter::Show(const FrameBuffer* frame, int32 block,
-                               int32 deviceWidth, int32 deviceHeight)
+void WaylandShmPresenter::Put(const FrameBuffer* frame, int32 block,
+                              int32 deviceWidth, int32 deviceHeight)
 {
 	if (!_Surface())
 		return;

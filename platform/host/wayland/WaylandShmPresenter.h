@@ -45,13 +45,10 @@ public:
 
 	// The sub-surface's scale, as the compositor tells it.
 	double DisplayScale() const override;
-	void Show(const FrameBuffer* frame, int32 block, int32 deviceWidth,
-	          int32 deviceHeight) override;
+	void Put(const FrameBuffer* frame, int32 block, int32 deviceWidth,
+	         int32 deviceHeight) override;
 	void Flush() override;
-	bool ShowsOverQtPainting() const override { return true; }
-	// The compositor ignores the fourth byte in the buffers' format
-	// (WaylandBuffers::kPixelFormat).
-	bool IgnoresFourthByte() const override { return true; }
+	bool PutsOverQtPainting() const override { return true; }
 
 private:
 	WaylandShmPresenter(QWidget& window, WaylandShmConnection& connection);

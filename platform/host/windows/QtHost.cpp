@@ -185,7 +185,7 @@ void QtHost::ReturnKeyboard()
 		window->activateWindow();
 }
 
-void QtHost::AttachToOwner(QWidget* shown) const
+void QtHost::KeepAboveOwner(QWidget* shown) const
 {
 	QWidget* owner = _KeyboardWidget();
 	if (owner == nullptr || owner->windowHandle() == nullptr)

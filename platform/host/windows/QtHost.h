@@ -62,7 +62,7 @@ public:
 	// showing: a hidden dialog may have lost its native window, and the
 	// window that had the keyboard may have changed. The widget keeps no
 	// parent widget, so that its owner's end does not delete it.
-	void AttachToOwner(QWidget* shown) const;
+	void KeepAboveOwner(QWidget* shown) const;
 
 	// The dialog of a panel, made on first use.
 	QtOpenDialog* Dialog(const std::shared_ptr<FilePanelCore>& panel);

@@ -49,7 +49,7 @@ void HostWriteScreenDump(int64 id)
 	});
 }
 
-void HostFrameFinished(int64 id)
+void HostFramePresented(int64 id)
 {
 	QtHost::Post([id] {
 		if (QtWindow* window = QtHost::Instance()->Window(id))

@@ -90,8 +90,8 @@ QtWindow::QtWindow(std::shared_ptr<WindowCore> core, BRect frame)
 	fReportedSize = QSize(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
 	setGeometry(QRect(QPoint(left, top), fReportedSize));
 	fPresenter = MakeFramePresenter(*this);
-	fCore->displayIgnoresFourthByte =
-	    fPresenter != nullptr && fPresenter->IgnoresFourthByte();
+	fCore->lendsBitmaps =
+	    fPresenter != nullptr && fPresenter->TakesBitmapsAsFrames();
 	if (_PresenterAlone())
 		setAttribute(Qt::WA_PaintOnScreen);
 	if (fPresenter != nullptr)
@@ -110,10 +110,10 @@ void QtWindow::TakeNotice()
 	// puts the newest of them.
 	QSize putSize = fPutSize;
 	if (fPresenter != nullptr) {
-		fCore->frames.Show([&](const FrameBuffer* presented) {
+		fCore->frames.Put([&](const FrameBuffer* presented) {
 			MarkPipeline(PipelineStage::kPutStarted, *fCore);
-			fPresenter->Show(presented, fBlock, fDeviceSize.width(),
-			                 fDeviceSize.height());
+			fPresenter->Put(presented, fBlock, fDeviceSize.width(),
+			                fDeviceSize.height());
 			MarkPipeline(PipelineStage::kPutEnded, *fCore);
 			putSize = SizeOf(presented);
 		});
@@ -155,9 +155,9 @@ QPaintEngine* QtWindow::paintEngine() const
 void QtWindow::paintEvent(QPaintEvent*)
 {
 	if (fPresenter != nullptr) {
-		fCore->frames.Show([&](const FrameBuffer* presented) {
-			fPresenter->Show(presented, fBlock, fDeviceSize.width(),
-			                 fDeviceSize.height());
+		fCore->frames.Put([&](const FrameBuffer* presented) {
+			fPresenter->Put(presented, fBlock, fDeviceSize.width(),
+			                fDeviceSize.height());
 		});
 		fPresenter->Flush();
 		if (_PresenterAlone())
@@ -171,7 +171,7 @@ void QtWindow::paintEvent(QPaintEvent*)
 	// Painted under the exchange's lock: Qt copies the frame's blocks into
 	// its own image of the window, and the window may draw into the frame
 	// again after.
-	fCore->frames.Show([&](const FrameBuffer* presented) {
+	fCore->frames.Put([&](const FrameBuffer* presented) {
 		MarkPipeline(PipelineStage::kPutStarted, *fCore);
 		if (fBlock > 1) {
 			painter.drawImage(QPoint(), _DevicePicture(presented));
@@ -282,7 +282,7 @@ bool QtWindow::_TakeWholeDeviceSize(double displayScale)
 
 bool QtWindow::_PresenterAlone() const
 {
-	return fPresenter != nullptr && !fPresenter->ShowsOverQtPainting();
+	return fPresenter != nullptr && !fPresenter->PutsOverQtPainting();
 }
 
 void QtWindow::resizeEvent(QResizeEvent*)

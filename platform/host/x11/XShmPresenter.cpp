@@ -45,7 +45,7 @@ SegmentLink& TheSegmentLink()
 	return *link;
 }
 
-class Segment : public DisplayAttachment
+class Segment : public DisplayMapping
 {
 public:
 	explicit Segment(xcb_shm_seg_t id) : fId(id), fReadPending(false), fRead()
@@ -205,7 +205,7 @@ Segment* AttachedSegment(xcb_connection_t* connection, const FrameBuffer& frame)
 	auto* memory = dynamic_cast<SharedFrameMemory*>(frame.memory.get());
 	if (memory == nullptr)
 		return nullptr;
-	if (auto* segment = dynamic_cast<Segment*>(memory->Attachment()))
+	if (auto* segment = dynamic_cast<Segment*>(memory->Mapping()))
 		return segment;
 	int file = dup(memory->File());
 	if (file < 0)
@@ -214,7 +214,7 @@ Segment* AttachedSegment(xcb_connection_t* connection, const FrameBuffer& frame)
 	xcb_shm_attach_fd(connection, id, file, 1);
 	auto segment = std::make_unique<Segment>(id);
 	Segment* attached = segment.get();
-	memory->Attach(std::move(segment));
+	memory->SetMapping(std::move(segment));
 	return attached;
 }
 
@@ -260,26 +260,27 @@ std::unique_ptr<XShmPresenter> XShmPresenter::Make(QWidget& window)
 XShmPresenter::XShmPresenter(xcb_connection_t* connection, xcb_window_t window,
                              uint8 depth)
     : fConnection(connection), fWindow(window), fDepth(depth),
-      fWhite(xcb_generate_id(connection)), fBlocks(nullptr), fBlocksLength(0),
-      fBlocksSegment(0), fBlocksReadPending(false), fBlocksRead()
+      fGraphicsContext(xcb_generate_id(connection)), fBlocks(nullptr),
+      fBlocksLength(0), fBlocksSegment(0), fBlocksReadPending(false),
+      fBlocksRead()
 {
 	// A visual without alpha has no use for the frame word's opaque byte.
 	uint32 white =
 	    FrameWord(kWindowWhite) & (depth == 32 ? 0xffffffffu : 0x00ffffffu);
 	uint32 values[] = {white, 0};
-	xcb_create_gc(connection, fWhite, window,
+	xcb_create_gc(connection, fGraphicsContext, window,
 	              XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
 }
 
 XShmPresenter::~XShmPresenter()
 {
 	_ReleaseBlockMemory();
-	xcb_free_gc(fConnection, fWhite);
+	xcb_free_gc(fConnection, fGraphicsContext);
 	xcb_flush(fConnection);
 }
 
-void XShmPresenter::Show(const FrameBuffer* frame, int32 block,
-                         int32 deviceWidth, int32 deviceHeight)
+void XShmPresenter::Put(const FrameBuffer* frame, int32 block,
+                        int32 deviceWidth, int32 deviceHeight)
 {
 	bool hasPixels = frame != nullptr && frame->pixels != nullptr && block > 0;
 	int32 width =
@@ -309,7 +310,7 @@ void XShmPresenter::_PutFrame(const FrameBuffer& frame, int32 width,
                               int32 height)
 {
 	if (Segment* segment = AttachedSegment(fConnection, frame)) {
-		xcb_shm_put_image(fConnection, fWindow, fWhite, frame.width,
+		xcb_shm_put_image(fConnection, fWindow, fGraphicsContext, frame.width,
 		                  frame.height, 0, 0, width, height, 0, 0, fDepth,
 		                  XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment->Id(),
 		                  static_cast<uint32>(frame.Offset()));
@@ -330,9 +331,9 @@ void XShmPresenter::_PutBlocks(const FrameBuffer& frame, int32 block,
 		return;
 	}
 	WriteDeviceBlocks(frame, block, blocks, width, height, width);
-	xcb_shm_put_image(fConnection, fWindow, fWhite, width, height, 0, 0, width,
-	                  height, 0, 0, fDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-	                  fBlocksSegment, 0);
+	xcb_shm_put_image(fConnection, fWindow, fGraphicsContext, width, height, 0,
+	                  0, width, height, 0, 0, fDepth, XCB_IMAGE_FORMAT_Z_PIXMAP,
+	                  0, fBlocksSegment, 0);
 	fBlocksRead = xcb_get_input_focus(fConnection);
 	fBlocksReadPending = true;
 }
@@ -393,8 +394,8 @@ void XShmPresenter::_PutRows(const uint32* pixels, int32 width, int32 height)
 	    1, (largestRequest - sizeof(xcb_put_image_request_t)) / rowBytes));
 	for (int32 top = 0; top < height; top += rowsPerRequest) {
 		int32 rows = std::min(rowsPerRequest, height - top);
-		xcb_put_image(fConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, fWindow, fWhite,
-		              width, rows, 0, top, 0, fDepth,
+		xcb_put_image(fConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, fWindow,
+		              fGraphicsContext, width, rows, 0, top, 0, fDepth,
 		              static_cast<uint32>(rows * rowBytes),
 		              reinterpret_cast<const uint8*>(
 		                  pixels + static_cast<size_t>(top) * width));
@@ -417,7 +418,8 @@ void XShmPresenter::_FillRest(int32 width, int32 height, int32 windowWidth,
 		                 static_cast<uint16>(windowHeight - height)};
 	}
 	if (count > 0)
-		xcb_poly_fill_rectangle(fConnection, fWindow, fWhite, count, rest);
+		xcb_poly_fill_rectangle(fConnection, fWindow, fGraphicsContext, count,
+		                        rest);
 }
 
 } // namespace quilvex_platform

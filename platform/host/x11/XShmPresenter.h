@@ -27,12 +27,12 @@ public:
 
 	~XShmPresenter() override;
 
-	void Show(const FrameBuffer* frame, int32 block, int32 deviceWidth,
-	          int32 deviceHeight) override;
+	void Put(const FrameBuffer* frame, int32 block, int32 deviceWidth,
+	         int32 deviceHeight) override;
 	void Flush() override;
-	// A visual of depth 32 has an alpha channel, which a compositing
-	// manager blends.
-	bool IgnoresFourthByte() const override { return fDepth == 24; }
+	// The server copies the frame as it takes the request. A visual of
+	// depth 32 has an alpha channel, which a compositing manager blends.
+	bool TakesBitmapsAsFrames() const override { return fDepth == 24; }
 
 private:
 	XShmPresenter(xcb_connection_t* connection, xcb_window_t window,
@@ -57,7 +57,7 @@ private:
 	xcb_connection_t* fConnection;
 	xcb_window_t fWindow;
 	uint8 fDepth;
-	xcb_gcontext_t fWhite;
+	xcb_gcontext_t fGraphicsContext;
 	// The blocks' memory, mapped here and by the server.
 	uint32* fBlocks;
 	size_t fBlocksLength;

@@ -81,7 +81,7 @@ int main(int argc, char** argv)
 			return Fail("the compositor told no scale");
 		if (!shown && window.windowHandle() != nullptr &&
 		    window.windowHandle()->isExposed()) {
-			presenter->Show(nullptr, 1, window.width(), window.height());
+			presenter->Put(nullptr, 1, window.width(), window.height());
 			presenter->Flush();
 			shown = true;
 		}
@@ -102,7 +102,7 @@ int main(int argc, char** argv)
 			frame.Row(y)[x] = Pattern(x, y);
 	}
 	frame.sequence = 1;
-	presenter->Show(&frame, block, deviceWidth, deviceHeight);
+	presenter->Put(&frame, block, deviceWidth, deviceHeight);
 	presenter->Flush();
 	std::printf("scale %g block %d device %dx%d logical %dx%d\nshown\n", scale,
 	            block, deviceWidth, deviceHeight, window.width(),

@@ -136,7 +136,7 @@ TEST(XShmPresenterTest, TheWindowShowsTheFrameCutAtItsEdgesAndWhiteBeyond)
 		BareWindow window(windowWidth, windowHeight);
 		std::unique_ptr<FramePresenter> presenter = ShowWithPresenter(window);
 		ASSERT_NE(presenter, nullptr);
-		presenter->Show(&frame, test.block, windowWidth, windowHeight);
+		presenter->Put(&frame, test.block, windowWidth, windowHeight);
 		frame.memory->AwaitReaders();
 
 		std::vector<uint32> pixels = WindowPixels(window);
@@ -169,7 +169,7 @@ TEST(XShmPresenterTest, AFrameDrawnOverAfterTheReadsShowsWhatWasShown)
 		SCOPED_TRACE(colour);
 		std::fill(frame.pixels, frame.pixels + size_t(160) * 90,
 		          colour | 0xff000000);
-		presenter->Show(&frame, 1, 160, 90);
+		presenter->Put(&frame, 1, 160, 90);
 		frame.memory->AwaitReaders();
 		std::fill(frame.pixels, frame.pixels + size_t(160) * 90, 0xff000000);
 		std::vector<uint32> pixels = WindowPixels(window);
@@ -204,8 +204,8 @@ TEST(XShmPresenterTest, ALentBitmapShowsAsItWasUntilItIsLentAgain)
 	ASSERT_NE(presenter, nullptr);
 	auto core = std::make_shared<WindowCore>();
 	auto show = [&] {
-		core->frames.Show([&](const FrameBuffer* shown) {
-			presenter->Show(shown, 1, width, height);
+		core->frames.Put([&](const FrameBuffer* shown) {
+			presenter->Put(shown, 1, width, height);
 		});
 	};
 	auto lend = [&](BBitmap& bitmap) {
@@ -271,7 +271,7 @@ TEST(XShmPresenterTest, WithoutAFrameTheWindowIsWhite)
 	BareWindow window(120, 80);
 	std::unique_ptr<FramePresenter> presenter = ShowWithPresenter(window);
 	ASSERT_NE(presenter, nullptr);
-	presenter->Show(nullptr, 2, 120, 80);
+	presenter->Put(nullptr, 2, 120, 80);
 	std::vector<uint32> pixels = WindowPixels(window);
 	ASSERT_EQ(pixels.size(), size_t(120) * 80);
 	EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kWhite),

@@ -24,7 +24,7 @@ std::unique_ptr<FrameBuffer> Drawn(int32 width, int32 height, uint32 colour)
 std::optional<const FrameBuffer*> ShownNow(FrameExchange& exchange)
 {
 	std::optional<const FrameBuffer*> shown;
-	exchange.Show([&](const FrameBuffer* frame) { shown = frame; });
+	exchange.Put([&](const FrameBuffer* frame) { shown = frame; });
 	return shown;
 }
 
@@ -161,7 +161,7 @@ TEST(FrameExchangeTest, TheHostNeverSeesAFrameHalfDrawn)
 	});
 	int64 torn = 0;
 	while (!done) {
-		exchange.Show([&](const FrameBuffer* frame) {
+		exchange.Put([&](const FrameBuffer* frame) {
 			if (frame == nullptr)
 				return;
 			looks++;
