@@ -125,9 +125,11 @@ def is_help_screen(region, width, height, text_scale=1.0):
             ink_rows.add(y)
     # The pen's place scaled, on the nearest whole pixel.
     baselines = [math.floor(b * text_scale + 0.5) for b in HELP_BASELINES]
+    # A glyph's ascent and descent at a fractional text scale round to a
+    # whole pixel either way, as the font's hinting has it.
+    above, below = math.ceil(11 * text_scale), math.ceil(3 * text_scale)
     for y in ink_rows:
-        if not any(b - 11 * text_scale <= y <= b + 3 * text_scale
-                   for b in baselines):
+        if not any(b - above <= y <= b + below for b in baselines):
             return "ink outside the lines at row %d" % y
     for b in baselines:
         # Text drawn at a larger size sits a little further above its line.
